@@ -1,0 +1,212 @@
+#include "afx/cstring.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <limits>
+
+namespace {
+
+char16_t FoldCase(char16_t ch) {
+    if ((ch >= u'A' && ch <= u'Z') || (ch >= 0xC0 && ch <= 0xDE && ch != 0xD7)) return ch + 32;
+    return ch;
+}
+
+std::u16string Ascii(const std::string& text) { return {text.begin(), text.end()}; }
+
+std::u16string FormatNumber(const char* spec, const CString::FormatArg& arg) {
+    char buffer[64];
+    if (spec[std::char_traits<char>::length(spec) - 1] == 'f') {
+        double value = 0;
+        if (auto* d = std::get_if<double>(&arg)) value = *d;
+        else if (auto* i = std::get_if<long long>(&arg)) value = static_cast<double>(*i);
+        else if (auto* u = std::get_if<unsigned long long>(&arg)) value = static_cast<double>(*u);
+        else return u"?";
+        std::snprintf(buffer, sizeof buffer, spec, value);
+    } else {
+        const bool isSigned = spec[std::char_traits<char>::length(spec) - 1] == 'd';
+        long long signedValue = 0;
+        if (auto* i = std::get_if<long long>(&arg)) signedValue = *i;
+        else if (auto* u = std::get_if<unsigned long long>(&arg)) signedValue = static_cast<long long>(*u);
+        else return u"?";
+        if (isSigned) std::snprintf(buffer, sizeof buffer, "%lld", signedValue);
+        else std::snprintf(buffer, sizeof buffer, "%llu", static_cast<unsigned long long>(static_cast<unsigned>(signedValue)));
+    }
+    return Ascii(buffer);
+}
+
+}  // namespace
+
+int CString::Compare(const CString& other) const { return m_text.compare(other.m_text); }
+
+int CString::CompareNoCase(const CString& other) const {
+    const size_t n = std::min(m_text.size(), other.m_text.size());
+    for (size_t i = 0; i < n; ++i) {
+        const char16_t a = FoldCase(m_text[i]), b = FoldCase(other.m_text[i]);
+        if (a != b) return a < b ? -1 : 1;
+    }
+    if (m_text.size() == other.m_text.size()) return 0;
+    return m_text.size() < other.m_text.size() ? -1 : 1;
+}
+
+int CString::Find(char16_t ch, int start) const {
+    if (start < 0 || start > GetLength()) return -1;
+    const size_t pos = m_text.find(ch, static_cast<size_t>(start));
+    return pos == std::u16string::npos ? -1 : static_cast<int>(pos);
+}
+
+int CString::Find(const CString& sub, int start) const {
+    if (start < 0 || start > GetLength()) return -1;
+    const size_t pos = m_text.find(sub.m_text, static_cast<size_t>(start));
+    return pos == std::u16string::npos ? -1 : static_cast<int>(pos);
+}
+
+int CString::ReverseFind(char16_t ch) const {
+    const size_t pos = m_text.rfind(ch);
+    return pos == std::u16string::npos ? -1 : static_cast<int>(pos);
+}
+
+CString CString::Left(int count) const {
+    count = std::clamp(count, 0, GetLength());
+    return CString(m_text.substr(0, static_cast<size_t>(count)));
+}
+
+CString CString::Mid(int first) const { return Mid(first, GetLength()); }
+
+CString CString::Mid(int first, int count) const {
+    first = std::clamp(first, 0, GetLength());
+    count = std::clamp(count, 0, GetLength() - first);
+    return CString(m_text.substr(static_cast<size_t>(first), static_cast<size_t>(count)));
+}
+
+CString CString::Right(int count) const {
+    count = std::clamp(count, 0, GetLength());
+    return CString(m_text.substr(m_text.size() - static_cast<size_t>(count)));
+}
+
+CString CString::MakeLower() const {
+    std::u16string lower = m_text;
+    std::transform(lower.begin(), lower.end(), lower.begin(), FoldCase);
+    return CString(std::move(lower));
+}
+
+std::u16string CString::FormatList(std::u16string_view format, const std::vector<FormatArg>& args) {
+    std::u16string out;
+    size_t next = 0;
+    for (size_t i = 0; i < format.size(); ++i) {
+        if (format[i] != u'%') { out += format[i]; continue; }
+        if (i + 1 < format.size() && format[i + 1] == u'%') { out += u'%'; ++i; continue; }
+        // %s, %d, %u, %f, %.Nf
+        std::string spec = "%";
+        size_t j = i + 1;
+        if (j < format.size() && format[j] == u'.') {
+            spec += '.';
+            for (++j; j < format.size() && format[j] >= u'0' && format[j] <= u'9' && spec.size() < 4; ++j)
+                spec += static_cast<char>(format[j]);
+        }
+        if (j >= format.size()) { out += format.substr(i); break; }
+        const char16_t conversion = format[j];
+        if (conversion != u's' && conversion != u'd' && conversion != u'u' && conversion != u'f') {
+            out += format.substr(i, j - i + 1);
+            i = j;
+            continue;
+        }
+        i = j;
+        if (next >= args.size()) { out += u'?'; continue; }
+        const FormatArg& arg = args[next++];
+        if (conversion == u's') {
+            const auto* text = std::get_if<std::u16string>(&arg);
+            out += text ? *text : u"?";
+        } else {
+            spec += static_cast<char>(conversion);
+            out += FormatNumber(spec.c_str(), arg);
+        }
+    }
+    return out;
+}
+
+std::string ToUtf8(const CString& text) { return ToUtf8(std::u16string_view(text.str())); }
+
+std::string ToUtf8(std::u16string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        char32_t cp = text[i];
+        if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
+            cp = 0x10000 + ((cp - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+            ++i;
+        } else if (cp >= 0xD800 && cp <= 0xDFFF) {
+            cp = 0xFFFD;
+        }
+        if (cp < 0x80) {
+            out += static_cast<char>(cp);
+        } else if (cp < 0x800) {
+            out += static_cast<char>(0xC0 | (cp >> 6));
+            out += static_cast<char>(0x80 | (cp & 0x3F));
+        } else if (cp < 0x10000) {
+            out += static_cast<char>(0xE0 | (cp >> 12));
+            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (cp & 0x3F));
+        } else {
+            out += static_cast<char>(0xF0 | (cp >> 18));
+            out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (cp & 0x3F));
+        }
+    }
+    return out;
+}
+
+CString FromUtf8(std::string_view text) {
+    std::u16string out;
+    out.reserve(text.size());
+    size_t i = 0;
+    while (i < text.size()) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        int length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
+        char32_t cp = length == 1 ? lead : length == 2 ? (lead & 0x1F) : length == 3 ? (lead & 0x0F) : (lead & 0x07);
+        bool valid = length > 0 && i + static_cast<size_t>(length) <= text.size();
+        for (int k = 1; valid && k < length; ++k) {
+            const auto next = static_cast<unsigned char>(text[i + static_cast<size_t>(k)]);
+            if ((next >> 6) != 0x2) valid = false;
+            else cp = (cp << 6) | (next & 0x3F);
+        }
+        // Overlong forms, surrogates and values past U+10FFFF are not UTF-8.
+        if (valid && ((length == 2 && cp < 0x80) || (length == 3 && cp < 0x800) || (length == 4 && cp < 0x10000) ||
+                      (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF))
+            valid = false;
+        if (!valid) {
+            out += char16_t(0xFFFD);
+            ++i;
+            continue;
+        }
+        i += static_cast<size_t>(length);
+        if (cp >= 0x10000) {
+            cp -= 0x10000;
+            out += static_cast<char16_t>(0xD800 + (cp >> 10));
+            out += static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
+        } else {
+            out += static_cast<char16_t>(cp);
+        }
+    }
+    return CString(std::move(out));
+}
+
+long long DecimalToInt64(const CString& text) {
+    const std::u16string& s = text.str();
+    size_t i = 0;
+    while (i < s.size() && (s[i] == u' ' || (s[i] >= u'\t' && s[i] <= u'\r'))) ++i;
+    bool negative = false;
+    if (i < s.size() && (s[i] == u'+' || s[i] == u'-')) negative = s[i++] == u'-';
+    constexpr long long limit = std::numeric_limits<long long>::max();
+    long long value = 0;
+    for (; i < s.size() && s[i] >= u'0' && s[i] <= u'9'; ++i) {
+        const int digit = s[i] - u'0';
+        value = value > (limit - digit) / 10 ? limit : value * 10 + digit;
+    }
+    return negative ? -value : value;
+}
+
+int DecimalToInt(const CString& text) {
+    return static_cast<int>(std::clamp<long long>(DecimalToInt64(text), std::numeric_limits<int>::min(),
+                                                  std::numeric_limits<int>::max()));
+}
