@@ -1,0 +1,133 @@
+// The control classes the pages use. Each is a CWnd over one Control of the model; all state
+// lives in the model, so any number of objects may view one control.
+#pragma once
+
+#include <vector>
+
+#include "afx/control_model.h"
+#include "afx/icons.h"
+#include "afx/ptr_list.h"
+#include "afx/wnd.h"
+
+class CFont {
+public:
+    BOOL CreateFont(int height, int width, int escapement, int orientation, int weight, BYTE italic,
+                    BYTE underline, BYTE strikeOut, BYTE charSet, BYTE outPrecision, BYTE clipPrecision,
+                    BYTE quality, BYTE pitchAndFamily, LPCTSTR face);
+    const afx::FontSpec* Spec() const { return m_created ? &m_spec : nullptr; }
+
+private:
+    afx::FontSpec m_spec;
+    bool m_created = false;
+};
+
+class CImageList {
+public:
+    BOOL Create(int cx, int cy, UINT flags, int initial, int grow);
+    int Add(HICON icon);     // index of the new image, -1 on failure
+    BOOL Remove(int index);  // -1 removes all
+    int GetImageCount() const { return static_cast<int>(m_images.size()); }
+    HICON GetIcon(int index) const;
+    int Width() const { return m_cx; }
+    int Height() const { return m_cy; }
+    // Lists that show this image list, told when images change.
+    void AddUser(afx::Control* list, afx::DialogModel* owner);
+    void RemoveUser(const afx::Control* list);
+
+private:
+    void Changed();
+    std::vector<HICON> m_images;
+    int m_cx = 0, m_cy = 0;
+    bool m_created = false;
+    std::vector<std::pair<afx::Control*, afx::DialogModel*>> m_users;
+};
+
+class CButton : public CWnd {
+public:
+    void SetCheck(int check);
+    int GetCheck() const;
+};
+
+class CEdit : public CWnd {};
+
+class CStatic : public CWnd {
+public:
+    HICON SetIcon(HICON icon);
+    HICON GetIcon() const;
+};
+
+class CComboBox : public CWnd {
+public:
+    int AddString(const CString& text);
+    int DeleteString(UINT index);  // remaining count, or -1
+    void ResetContent();
+    int GetCount() const;
+    int GetCurSel() const;
+    int SetCurSel(int index);  // -1 clears; returns the selection or -1
+    void GetLBText(int index, CString& text) const;
+};
+
+class CIPAddressCtrl : public CWnd {
+public:
+    BOOL IsBlank() const;
+    void ClearAddress();
+    int GetAddress(BYTE& f0, BYTE& f1, BYTE& f2, BYTE& f3) const;  // number of non-blank fields
+    void SetAddress(BYTE f0, BYTE f1, BYTE f2, BYTE f3);
+    void SetFieldFocus(int field);
+};
+
+class CHeaderCtrl {
+public:
+    explicit CHeaderCtrl(const afx::Control* list) : m_list(list) {}
+    int GetItemCount() const { return static_cast<int>(m_list->columns.size()); }
+
+private:
+    const afx::Control* m_list;
+};
+
+class CListCtrl : public CWnd {
+public:
+    DWORD GetExtendedStyle() const;
+    DWORD SetExtendedStyle(DWORD style);  // previous style
+    CImageList* SetImageList(CImageList* images, int kind);
+
+    int InsertColumn(int column, const CString& title, int format = LVCFMT_LEFT, int width = -1);
+    BOOL DeleteColumn(int column);
+    CHeaderCtrl* GetHeaderCtrl();
+    BOOL SetColumnWidth(int column, int width);  // pixels, or LVSCW_AUTOSIZE(_USEHEADER)
+    int GetColumnWidth(int column) const;
+
+    int GetItemCount() const;
+    int InsertItem(int row, const CString& text, int image = -1);
+    BOOL DeleteItem(int row);
+    BOOL DeleteAllItems();
+    BOOL SetItemText(int row, int column, const CString& text);
+    CString GetItemText(int row, int column) const;
+    BOOL SetItemImage(int row, int image);
+    int GetItemImage(int row) const;
+    BOOL SetItemData(int row, DWORD_PTR data);
+    DWORD_PTR GetItemData(int row) const;
+    BOOL SetCheck(int row, BOOL checked = TRUE);
+    BOOL GetCheck(int row) const;
+    BOOL SetItemState(int row, UINT state, UINT mask);
+    UINT GetItemState(int row, UINT mask) const;
+    int GetNextItem(int start, UINT flags) const;  // LVNI_SELECTED from start + 1
+    int GetSelectedCount() const;
+    POSITION GetFirstSelectedItemPosition() const;
+    int GetNextSelectedItem(POSITION& pos) const;
+    BOOL EnsureVisible(int row, BOOL partialOk);
+    void SetSelectedColumn(int column);
+    void SetRedraw(BOOL redraw);
+    void GetClientRect(CRect* rect) const;
+    // Row under a point of the client area; flags tell the check box from the text.
+    int HitTest(CPoint point, UINT* flags) const;
+
+    // Geometry shared by HitTest and the input that synthesises click points.
+    static constexpr int kHeaderHeight = 20;
+    static constexpr int kRowHeight = 16;
+    static constexpr int kCheckBoxRight = 16;
+
+private:
+    bool ValidRow(int row) const;
+    CHeaderCtrl m_header{nullptr};
+};

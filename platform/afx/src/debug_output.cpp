@@ -1,0 +1,41 @@
+#include "afx/debug_output.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+void OutputDebugString(const CString& text) { afx::DebugOutput::Instance().Write(text); }
+
+namespace afx {
+
+DebugOutput& DebugOutput::Instance() {
+    static DebugOutput output;
+    return output;
+}
+
+DebugOutput::DebugOutput() {
+    const char* echo = std::getenv("NETPAGES_DEBUG_OUTPUT");
+    m_echo = echo && std::strcmp(echo, "stderr") == 0;
+}
+
+void DebugOutput::Write(const CString& text) {
+    ++m_totalWrites;
+    if (m_echo) {
+        const std::string utf8 = ToUtf8(text);
+        std::fwrite(utf8.data(), 1, utf8.size(), stderr);
+    }
+    m_entries.push_back(text);
+    m_units += static_cast<std::size_t>(text.GetLength());
+    while (m_units > kMaxUnits && m_entries.size() > 1) {
+        m_units -= static_cast<std::size_t>(m_entries.front().GetLength());
+        m_entries.pop_front();
+    }
+}
+
+void DebugOutput::Clear() {
+    m_entries.clear();
+    m_units = 0;
+    m_totalWrites = 0;
+}
+
+}  // namespace afx

@@ -1,0 +1,175 @@
+#include "afx/input.h"
+
+#include <algorithm>
+
+#include "afx/property_page.h"
+
+namespace afx::input {
+namespace {
+
+Control* Usable(CPropertyPage& page, int id, ControlKind kind) {
+    DialogModel* dialog = page.Dialog();
+    Control* control = dialog ? dialog->Find(id) : nullptr;
+    if (!control || !control->enabled || !control->visible || control->kind != kind) return nullptr;
+    return control;
+}
+
+Control* UsableButton(CPropertyPage& page, int id) {
+    for (ControlKind kind : {ControlKind::Button, ControlKind::CheckBox, ControlKind::Radio})
+        if (Control* control = Usable(page, id, kind)) return control;
+    return nullptr;
+}
+
+void Command(CPropertyPage& page, UINT code, int id) {
+    EventArgs args;
+    args.message = WM_COMMAND;
+    args.code = code;
+    args.id = static_cast<UINT>(id);
+    page.Dispatch(args);
+}
+
+LRESULT Notify(CPropertyPage& page, Control& control, NMHDR& header) {
+    LRESULT result = 0;
+    header.hwndFrom = &control;
+    header.idFrom = static_cast<UINT_PTR>(control.id);
+    EventArgs args;
+    args.message = WM_NOTIFY;
+    args.code = header.code;
+    args.id = static_cast<UINT>(control.id);
+    args.header = &header;
+    args.result = &result;
+    page.Dispatch(args);
+    return result;
+}
+
+// Only the focus change itself; the new control's handlers see the focus already moved.
+void MoveFocus(CPropertyPage& page, int id) {
+    DialogModel& dialog = *page.Dialog();
+    const int previous = dialog.FocusId();
+    if (previous == id) return;
+    dialog.SetFocusId(id);
+    const Control* left = dialog.Find(previous);
+    if (left && left->kind == ControlKind::Edit) Command(page, EN_KILLFOCUS, previous);
+}
+
+bool ClickRow(CPropertyPage& page, Control& list, int row, int x) {
+    NMITEMACTIVATE click;
+    click.hdr.code = NM_CLICK;
+    click.iItem = row;
+    click.ptAction = {x, CListCtrl::kHeaderHeight + (row - list.topRow) * CListCtrl::kRowHeight + CListCtrl::kRowHeight / 2};
+    Notify(page, list, click.hdr);
+    return true;
+}
+
+bool ToggleRowBox(CPropertyPage& page, int id, int row) {
+    Control* list = Usable(page, id, ControlKind::ListView);
+    if (!list || !(list->extendedStyle & LVS_EX_CHECKBOXES) || row < 0 || row >= static_cast<int>(list->rows.size()))
+        return false;
+    MoveFocus(page, id);
+    auto& target = list->rows[static_cast<size_t>(row)];
+    target.checked = !target.checked;
+    page.Dialog()->Changed(*list, Change::Cells);
+    return ClickRow(page, *list, row, CListCtrl::kCheckBoxRight / 2);
+}
+
+}  // namespace
+
+bool Click(CPropertyPage& page, int id) {
+    Control* control = UsableButton(page, id);
+    if (!control) return false;
+    MoveFocus(page, id);
+    auto* button = static_cast<CButton*>(control->wrapper);
+    if (control->kind == ControlKind::CheckBox) button->SetCheck(control->check ? BST_UNCHECKED : BST_CHECKED);
+    if (control->kind == ControlKind::Radio) {
+        for (auto& other : page.Dialog()->Controls()) {
+            if (other->kind != ControlKind::Radio) continue;
+            const auto group = page.Dialog()->RadioGroup(other->id);
+            if (std::find(group.begin(), group.end(), control) == group.end()) continue;
+            for (Control* member : group) static_cast<CButton*>(member->wrapper)->SetCheck(member == control);
+            break;
+        }
+    }
+    Command(page, BN_CLICKED, id);
+    return true;
+}
+
+bool ChooseEntry(CPropertyPage& page, int id, int index) {
+    Control* control = Usable(page, id, ControlKind::ComboBox);
+    if (!control || index < 0 || index >= static_cast<int>(control->entries.size())) return false;
+    MoveFocus(page, id);
+    static_cast<CComboBox*>(control->wrapper)->SetCurSel(index);
+    Command(page, CBN_SELCHANGE, id);
+    return true;
+}
+
+bool TypeText(CPropertyPage& page, int id, const CString& text) {
+    Control* control = Usable(page, id, ControlKind::Edit);
+    if (!control) return false;
+    MoveFocus(page, id);
+    control->wrapper->SetWindowText(text);
+    return true;
+}
+
+bool Focus(CPropertyPage& page, int id) {
+    DialogModel* dialog = page.Dialog();
+    Control* control = dialog ? dialog->Find(id) : nullptr;
+    if (!control || !control->enabled || !control->visible) return false;
+    MoveFocus(page, id);
+    return true;
+}
+
+bool LeaveField(CPropertyPage& page, int id) {
+    DialogModel* dialog = page.Dialog();
+    if (!dialog || dialog->FocusId() != id) return false;
+    const auto& controls = dialog->Controls();
+    auto it = std::find_if(controls.begin(), controls.end(), [id](const auto& c) { return c->id == id; });
+    // Tab order: the next usable control after this one, wrapping around.
+    for (size_t step = 1; step <= controls.size(); ++step) {
+        const auto& next = controls[(static_cast<size_t>(it - controls.begin()) + step) % controls.size()];
+        const bool focusable = next->kind != ControlKind::Static && next->kind != ControlKind::Bitmap &&
+                               next->kind != ControlKind::Icon && next->kind != ControlKind::GroupBox;
+        if (focusable && next->enabled && next->visible && next->id != id) {
+            MoveFocus(page, next->id);
+            return true;
+        }
+    }
+    MoveFocus(page, 0);
+    return true;
+}
+
+bool SetIpField(CPropertyPage& page, int id, int field, int value) {
+    Control* control = Usable(page, id, ControlKind::IpAddress);
+    if (!control || field < 0 || field > 3) return false;
+    MoveFocus(page, id);
+    value = value < 0 ? -1 : std::min(value, 255);
+    control->fields[static_cast<size_t>(field)] = value;
+    control->focusField = field;
+    page.Dialog()->Changed(*control, Change::Text);
+    NMIPADDRESS change;
+    change.hdr.code = IPN_FIELDCHANGED;
+    change.iField = field;
+    change.iValue = value;
+    Notify(page, *control, change.hdr);
+    if (change.iValue != value) {
+        control->fields[static_cast<size_t>(field)] = std::clamp(change.iValue, 0, 255);
+        page.Dialog()->Changed(*control, Change::Text);
+    }
+    return true;
+}
+
+bool ClickRowCheckBox(CPropertyPage& page, int id, int row) { return ToggleRowBox(page, id, row); }
+
+bool PressSpaceOnRow(CPropertyPage& page, int id, int row) { return ToggleRowBox(page, id, row); }
+
+bool ClickRowText(CPropertyPage& page, int id, int row, bool additive) {
+    Control* list = Usable(page, id, ControlKind::ListView);
+    if (!list || row < 0 || row >= static_cast<int>(list->rows.size())) return false;
+    MoveFocus(page, id);
+    for (size_t i = 0; i < list->rows.size(); ++i)
+        if (!additive || static_cast<int>(i) == row) list->rows[i].selected = static_cast<int>(i) == row || (additive && list->rows[i].selected);
+    page.Dialog()->Changed(*list, Change::Selection);
+    const int textX = CListCtrl::kCheckBoxRight + (list->smallImages ? list->smallImages->Width() : 0) + 8;
+    return ClickRow(page, *list, row, textX);
+}
+
+}  // namespace afx::input

@@ -1,0 +1,238 @@
+#include <algorithm>
+
+#include "afx/controls.h"
+#include "afx/window_system.h"
+
+namespace {
+constexpr int kCellPadding = 12;
+}
+
+bool CListCtrl::ValidRow(int row) const {
+    return m_control && row >= 0 && row < static_cast<int>(m_control->rows.size());
+}
+
+DWORD CListCtrl::GetExtendedStyle() const { return m_control ? m_control->extendedStyle : 0; }
+
+DWORD CListCtrl::SetExtendedStyle(DWORD style) {
+    if (!m_control) return 0;
+    const DWORD previous = m_control->extendedStyle;
+    m_control->extendedStyle = style;
+    Changed(afx::Change::State);
+    return previous;
+}
+
+CImageList* CListCtrl::SetImageList(CImageList* images, int kind) {
+    if (!m_control || kind != LVSIL_SMALL) return nullptr;
+    CImageList* previous = m_control->smallImages;
+    if (previous) previous->RemoveUser(m_control);
+    m_control->smallImages = images;
+    if (images) images->AddUser(m_control, m_owner);
+    Changed(afx::Change::Images);
+    return previous;
+}
+
+int CListCtrl::InsertColumn(int column, const CString& title, int format, int width) {
+    if (!m_control || column < 0) return -1;
+    auto& columns = m_control->columns;
+    column = std::min(column, static_cast<int>(columns.size()));
+    columns.insert(columns.begin() + column, afx::ListColumn{title, format, std::max(width, 0)});
+    for (auto& row : m_control->rows)
+        if (static_cast<int>(row.cells.size()) > column) row.cells.insert(row.cells.begin() + column, CString());
+    Changed(afx::Change::Columns);
+    return column;
+}
+
+BOOL CListCtrl::DeleteColumn(int column) {
+    if (!m_control || column < 0 || column >= static_cast<int>(m_control->columns.size())) return FALSE;
+    m_control->columns.erase(m_control->columns.begin() + column);
+    for (auto& row : m_control->rows)
+        if (static_cast<int>(row.cells.size()) > column) row.cells.erase(row.cells.begin() + column);
+    Changed(afx::Change::Columns);
+    return TRUE;
+}
+
+CHeaderCtrl* CListCtrl::GetHeaderCtrl() {
+    m_header = CHeaderCtrl(m_control);
+    return m_control ? &m_header : nullptr;
+}
+
+BOOL CListCtrl::SetColumnWidth(int column, int width) {
+    if (!m_control || column < 0 || column >= static_cast<int>(m_control->columns.size())) return FALSE;
+    if (width == LVSCW_AUTOSIZE || width == LVSCW_AUTOSIZE_USEHEADER) {
+        auto& system = afx::CurrentWindowSystem();
+        int widest = width == LVSCW_AUTOSIZE_USEHEADER ? system.TextWidth(m_control->columns[static_cast<size_t>(column)].title) : 0;
+        for (const auto& row : m_control->rows)
+            if (static_cast<int>(row.cells.size()) > column)
+                widest = std::max(widest, system.TextWidth(row.cells[static_cast<size_t>(column)]));
+        width = widest + kCellPadding + (column == 0 && m_control->smallImages ? m_control->smallImages->Width() + 4 : 0);
+    }
+    m_control->columns[static_cast<size_t>(column)].width = std::max(width, 0);
+    Changed(afx::Change::Columns);
+    return TRUE;
+}
+
+int CListCtrl::GetColumnWidth(int column) const {
+    if (!m_control || column < 0 || column >= static_cast<int>(m_control->columns.size())) return 0;
+    return m_control->columns[static_cast<size_t>(column)].width;
+}
+
+int CListCtrl::GetItemCount() const { return m_control ? static_cast<int>(m_control->rows.size()) : 0; }
+
+int CListCtrl::InsertItem(int row, const CString& text, int image) {
+    if (!m_control || row < 0) return -1;
+    auto& rows = m_control->rows;
+    row = std::min(row, static_cast<int>(rows.size()));
+    afx::ListRow inserted;
+    inserted.cells.push_back(text);
+    inserted.image = image;
+    rows.insert(rows.begin() + row, std::move(inserted));
+    Changed(afx::Change::Rows);
+    return row;
+}
+
+BOOL CListCtrl::DeleteItem(int row) {
+    if (!ValidRow(row)) return FALSE;
+    m_control->rows.erase(m_control->rows.begin() + row);
+    Changed(afx::Change::Rows);
+    return TRUE;
+}
+
+BOOL CListCtrl::DeleteAllItems() {
+    if (!m_control) return FALSE;
+    m_control->rows.clear();
+    m_control->topRow = 0;
+    Changed(afx::Change::Rows);
+    return TRUE;
+}
+
+BOOL CListCtrl::SetItemText(int row, int column, const CString& text) {
+    if (!ValidRow(row) || column < 0 || column >= std::max<int>(1, static_cast<int>(m_control->columns.size())))
+        return FALSE;
+    auto& cells = m_control->rows[static_cast<size_t>(row)].cells;
+    if (static_cast<int>(cells.size()) <= column) cells.resize(static_cast<size_t>(column) + 1);
+    cells[static_cast<size_t>(column)] = text;
+    Changed(afx::Change::Cells);
+    return TRUE;
+}
+
+CString CListCtrl::GetItemText(int row, int column) const {
+    if (!ValidRow(row) || column < 0) return {};
+    const auto& cells = m_control->rows[static_cast<size_t>(row)].cells;
+    return column < static_cast<int>(cells.size()) ? cells[static_cast<size_t>(column)] : CString();
+}
+
+BOOL CListCtrl::SetItemImage(int row, int image) {
+    if (!ValidRow(row)) return FALSE;
+    m_control->rows[static_cast<size_t>(row)].image = image;
+    Changed(afx::Change::Cells);
+    return TRUE;
+}
+
+int CListCtrl::GetItemImage(int row) const { return ValidRow(row) ? m_control->rows[static_cast<size_t>(row)].image : -1; }
+
+BOOL CListCtrl::SetItemData(int row, DWORD_PTR data) {
+    if (!ValidRow(row)) return FALSE;
+    m_control->rows[static_cast<size_t>(row)].data = data;
+    return TRUE;
+}
+
+DWORD_PTR CListCtrl::GetItemData(int row) const { return ValidRow(row) ? m_control->rows[static_cast<size_t>(row)].data : 0; }
+
+BOOL CListCtrl::SetCheck(int row, BOOL checked) {
+    if (!ValidRow(row)) return FALSE;
+    m_control->rows[static_cast<size_t>(row)].checked = checked != FALSE;
+    Changed(afx::Change::Cells);
+    return TRUE;
+}
+
+BOOL CListCtrl::GetCheck(int row) const {
+    return ValidRow(row) && m_control->rows[static_cast<size_t>(row)].checked ? TRUE : FALSE;
+}
+
+BOOL CListCtrl::SetItemState(int row, UINT state, UINT mask) {
+    if (!ValidRow(row)) return FALSE;
+    if (mask & LVIS_SELECTED) m_control->rows[static_cast<size_t>(row)].selected = (state & LVIS_SELECTED) != 0;
+    Changed(afx::Change::Selection);
+    return TRUE;
+}
+
+UINT CListCtrl::GetItemState(int row, UINT mask) const {
+    return ValidRow(row) && m_control->rows[static_cast<size_t>(row)].selected ? (LVIS_SELECTED & mask) : 0;
+}
+
+int CListCtrl::GetNextItem(int start, UINT flags) const {
+    if (!m_control || !(flags & LVNI_SELECTED)) return -1;
+    for (int row = std::max(start + 1, 0); row < GetItemCount(); ++row)
+        if (m_control->rows[static_cast<size_t>(row)].selected) return row;
+    return -1;
+}
+
+POSITION CListCtrl::GetFirstSelectedItemPosition() const {
+    const int row = GetNextItem(-1, LVNI_SELECTED);
+    return row < 0 ? nullptr : reinterpret_cast<POSITION>(static_cast<intptr_t>(row) + 1);
+}
+
+int CListCtrl::GetNextSelectedItem(POSITION& pos) const {
+    const int row = static_cast<int>(reinterpret_cast<intptr_t>(pos)) - 1;
+    const int next = GetNextItem(row, LVNI_SELECTED);
+    pos = next < 0 ? nullptr : reinterpret_cast<POSITION>(static_cast<intptr_t>(next) + 1);
+    return row;
+}
+
+int CListCtrl::GetSelectedCount() const {
+    if (!m_control) return 0;
+    return static_cast<int>(std::count_if(m_control->rows.begin(), m_control->rows.end(),
+                                          [](const afx::ListRow& row) { return row.selected; }));
+}
+
+BOOL CListCtrl::EnsureVisible(int row, BOOL) {
+    if (!ValidRow(row)) return FALSE;
+    CRect client;
+    GetClientRect(&client);
+    const int visibleRows = std::max(1, (client.Height() - kHeaderHeight) / kRowHeight);
+    int& top = m_control->topRow;
+    if (row < top) top = row;
+    else if (row >= top + visibleRows) top = row - visibleRows + 1;
+    Changed(afx::Change::Selection);
+    return TRUE;
+}
+
+void CListCtrl::SetSelectedColumn(int column) {
+    if (!m_control) return;
+    m_control->selectedColumn = column;
+    Changed(afx::Change::Columns);
+}
+
+void CListCtrl::SetRedraw(BOOL redraw) {
+    if (!m_control) return;
+    m_control->redrawSuspended = redraw ? 0 : 1;
+    if (redraw) Changed(afx::Change::Redraw);
+}
+
+void CListCtrl::GetClientRect(CRect* rect) const {
+    if (!rect) return;
+    *rect = {};
+    if (!m_control || !m_control->tmpl) return;
+    auto& system = afx::CurrentWindowSystem();
+    constexpr int kBorder = 2;
+    rect->right = std::max(0, m_control->tmpl->width * system.DialogUnitX4() / 4 - 2 * kBorder);
+    rect->bottom = std::max(0, m_control->tmpl->height * system.DialogUnitY8() / 8 - 2 * kBorder);
+}
+
+int CListCtrl::HitTest(CPoint point, UINT* flags) const {
+    UINT where = LVHT_NOWHERE;
+    int row = -1;
+    if (m_control && point.y >= kHeaderHeight && point.x >= 0) {
+        const int candidate = (point.y - kHeaderHeight) / kRowHeight + m_control->topRow;
+        if (candidate < GetItemCount()) {
+            row = candidate;
+            const bool boxes = (m_control->extendedStyle & LVS_EX_CHECKBOXES) != 0;
+            const int iconRight = (boxes ? kCheckBoxRight : 0) + (m_control->smallImages ? m_control->smallImages->Width() + 2 : 0);
+            if (boxes && point.x < kCheckBoxRight) where = LVHT_ONITEMSTATEICON;
+            else if (point.x < iconRight) where = LVHT_ONITEMICON;
+            else where = LVHT_ONITEMLABEL;
+        }
+    }
+    if (flags) *flags = where;
+    return row;
+}

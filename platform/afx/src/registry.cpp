@@ -1,0 +1,84 @@
+#include "afx/registry.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+
+struct RegistryKey {
+    std::string path;  // "HKEY_LOCAL_MACHINE\SOFTWARE\..."
+};
+
+namespace {
+
+RegistryKey g_localMachine{"HKEY_LOCAL_MACHINE"};
+
+std::string SettingsFile() {
+    const char* file = std::getenv("NETPAGES_REGISTRY");
+    return file && *file ? file : "/etc/netpages/registry.ini";
+}
+
+std::string Trim(const std::string& text) {
+    const auto first = text.find_first_not_of(" \t\r");
+    if (first == std::string::npos) return {};
+    return text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
+}
+
+bool SameKey(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
+    return true;
+}
+
+// The raw value of name under the section named key; false when absent.
+bool FindValue(const std::string& key, const std::string& name, std::string& value) {
+    std::ifstream in(SettingsFile());
+    std::string line;
+    bool inSection = false;
+    while (std::getline(in, line)) {
+        line = Trim(line);
+        if (line.empty() || line[0] == ';' || line[0] == '#') continue;
+        if (line.front() == '[' && line.back() == ']') {
+            inSection = SameKey(Trim(line.substr(1, line.size() - 2)), key);
+            continue;
+        }
+        const auto equals = line.find('=');
+        if (inSection && equals != std::string::npos && SameKey(Trim(line.substr(0, equals)), name)) {
+            value = Trim(line.substr(equals + 1));
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+const HKEY HKEY_LOCAL_MACHINE = &g_localMachine;
+
+LONG RegOpenKeyEx(HKEY parent, const CString& subKey, DWORD, REGSAM access, HKEY* result) {
+    if (!parent || !result) return ERROR_FILE_NOT_FOUND;
+    if (access & ~KEY_READ & 0xFFFF) return ERROR_ACCESS_DENIED;
+    *result = new RegistryKey{parent->path + "\\" + ToUtf8(subKey)};
+    return ERROR_SUCCESS;
+}
+
+LONG RegQueryValueEx(HKEY key, const CString& name, DWORD*, DWORD* type, LPBYTE data, DWORD* size) {
+    std::string raw;
+    if (!key || !FindValue(key->path, ToUtf8(name), raw)) return ERROR_FILE_NOT_FOUND;
+    const std::u16string value = FromUtf8(raw).str();
+    const DWORD needed = static_cast<DWORD>((value.size() + 1) * sizeof(char16_t));
+    if (type) *type = REG_SZ;
+    if (!size) return data ? ERROR_MORE_DATA : ERROR_SUCCESS;
+    const DWORD room = *size;
+    *size = needed;
+    if (!data) return ERROR_SUCCESS;
+    if (needed > room) return ERROR_MORE_DATA;
+    std::memcpy(data, value.c_str(), needed);
+    return ERROR_SUCCESS;
+}
+
+LONG RegCloseKey(HKEY key) {
+    if (key && key != HKEY_LOCAL_MACHINE) delete key;
+    return ERROR_SUCCESS;
+}

@@ -1,0 +1,33 @@
+// A file of user actions, one per line, run against a property sheet on the headless window
+// system; the language is documented in docs/headless.md. Inputs go to the active page.
+#pragma once
+
+#include <istream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "afx/property_sheet.h"
+#include "headless/headless_window_system.h"
+
+namespace headless {
+
+struct Action {
+    int line = 0;
+    std::string verb;
+    std::vector<std::string> args;
+};
+
+class ActionScript {
+public:
+    // False with a message naming the line when the text is not a valid script.
+    bool Parse(std::istream& in, std::string& error);
+    // Runs every action; the result is the list of dumps taken, the last one at the end.
+    nlohmann::json Run(afx::PropertySheet& sheet, HeadlessWindowSystem& system) const;
+
+private:
+    std::vector<Action> m_actions;
+};
+
+}  // namespace headless
