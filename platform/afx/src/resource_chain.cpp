@@ -18,7 +18,8 @@ struct ModuleCache {
 };
 
 struct Chain {
-    std::vector<HINSTANCE> modules;  // searched from the most recent registration
+    std::vector<HINSTANCE> modules;          // searched from the most recent registration
+    std::vector<CDynLinkLibrary*> entries;   // owned: released when their module ends
     std::map<HINSTANCE, ModuleCache> caches;
 };
 
@@ -172,19 +173,22 @@ BOOL AfxInitExtensionModule(AFX_EXTENSION_MODULE& state, HINSTANCE module) {
 }
 
 CDynLinkLibrary::CDynLinkLibrary(AFX_EXTENSION_MODULE& state) : m_module(state.hModule) {
-    auto& modules = afx::TheChain().modules;
-    if (m_module && std::find(modules.begin(), modules.end(), m_module) == modules.end())
-        modules.insert(modules.begin(), m_module);
+    auto& chain = afx::TheChain();
+    chain.entries.push_back(this);
+    if (m_module && std::find(chain.modules.begin(), chain.modules.end(), m_module) == chain.modules.end())
+        chain.modules.insert(chain.modules.begin(), m_module);
 }
 
 void AfxTermExtensionModule(AFX_EXTENSION_MODULE& state, BOOL all) {
     auto& chain = afx::TheChain();
-    if (all) {
-        chain.modules.clear();
-        chain.caches.clear();
-    } else if (state.hModule) {
-        std::erase(chain.modules, state.hModule);
-        chain.caches.erase(state.hModule);
+    std::vector<CDynLinkLibrary*> ending;
+    for (CDynLinkLibrary* entry : chain.entries)
+        if (all || entry->Module() == state.hModule) ending.push_back(entry);
+    for (CDynLinkLibrary* entry : ending) {
+        std::erase(chain.entries, entry);
+        std::erase(chain.modules, entry->Module());
+        chain.caches.erase(entry->Module());
+        delete entry;
     }
     state.bInitialized = false;
 }

@@ -1,0 +1,12 @@
+// Texts the user sees: from the language file of the host's language, else from the module's
+// string table, with a trace line for every fallback.
+#pragma once
+
+#include "afx/cstring.h"
+#include "afx/types.h"
+
+CString LoadLocalizedText(const CString& languageFile, UINT stringId, const CString& key);
+
+// Resolves g_strLanguageFile from the host's "Language" setting; leaves it empty when the setting
+// is missing, too long or not a plain folder name.
+void ResolveLanguageFile();

@@ -1,0 +1,20 @@
+// The shared object's entry points: the two exports with C linkage, and the loader hooks that run
+// module attach and detach.
+#include "plugin/module_lifecycle.h"
+#include "plugin/page_list.h"
+#include "resources/embedded_resources.h"
+
+#define NETPAGES_EXPORT extern "C" __attribute__((visibility("default")))
+
+namespace {
+const afx::ResourceSet g_resources{kNetpagesResources, kNetpagesResourceCount};
+// A load hook cannot refuse the load; a module that failed to attach refuses to work instead.
+bool g_attached = false;
+
+__attribute__((constructor)) void OnLoad() { g_attached = plugin::ModuleAttach(&g_resources); }
+// A failed attach still runs the detach steps, as for a refused load.
+__attribute__((destructor)) void OnUnload() { plugin::ModuleDetach(); }
+}  // namespace
+
+NETPAGES_EXPORT int GetPropPageList(CPtrList* pages) { return g_attached ? plugin::GetPropPageList(pages) : -1; }
+NETPAGES_EXPORT int InitModelInterfaceDLL() { return g_attached ? plugin::InitModelInterfaceDLL() : 0; }

@@ -1,0 +1,24 @@
+#include "plugin/module_lifecycle.h"
+
+#include "plugin/localized_text.h"
+#include "service/command_service.h"
+
+namespace plugin {
+namespace {
+AFX_EXTENSION_MODULE g_extensionModule;
+}
+
+bool ModuleAttach(HINSTANCE resources) {
+    if (!AfxInitExtensionModule(g_extensionModule, resources)) return false;
+    // The framework owns the chain entry and releases it when the module's registration ends.
+    new CDynLinkLibrary(g_extensionModule);
+    ResolveLanguageFile();
+    return true;
+}
+
+void ModuleDetach() {
+    DeinitModelInterface();
+    AfxTermExtensionModule(g_extensionModule);
+}
+
+}  // namespace plugin
