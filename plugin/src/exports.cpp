@@ -7,11 +7,14 @@
 #define NETPAGES_EXPORT extern "C" __attribute__((visibility("default")))
 
 namespace {
-const afx::ResourceSet g_resources{kNetpagesResources, kNetpagesResourceCount};
 // A load hook cannot refuse the load; a module that failed to attach refuses to work instead.
 bool g_attached = false;
 
-__attribute__((constructor)) void OnLoad() { g_attached = plugin::ModuleAttach(&g_resources); }
+__attribute__((constructor)) void OnLoad() {
+    // Built here, not at namespace scope: the load hook may run before this file's initializers.
+    static const afx::ResourceSet resources{kNetpagesResources, kNetpagesResourceCount};
+    g_attached = plugin::ModuleAttach(&resources);
+}
 // A failed attach still runs the detach steps, as for a refused load.
 __attribute__((destructor)) void OnUnload() { plugin::ModuleDetach(); }
 }  // namespace

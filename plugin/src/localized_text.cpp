@@ -57,6 +57,6 @@ CString LoadLocalizedText(const CString& languageFile, UINT stringId, const CStr
     afx::LoadStringResource(stringId, text);
     tagReadXmlInfo info;
     GetXmlFileInfo(languageFile, &info);
-    OutputDebugString(key + text + _T("(语言包没有定义这个语言)") + LANGUAGE_INFO_FIRST_FIELD(info));
+    OutputDebugString(key + text + _T("(语言包没有定义这个语言)") + info.strLanguageName);
     return text;
 }

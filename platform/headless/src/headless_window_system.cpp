@@ -30,7 +30,8 @@ void HeadlessWindowSystem::Advance(int64_t ms) {
         timer.dueMs = m_now + timer.periodMs;
         key.first->DispatchTimer(key.second);
     }
-    m_now = until;
+    // A message box opened by a handler may have moved the clock past the target already.
+    m_now = std::max(m_now, until);
 }
 
 std::vector<TimerState> HeadlessWindowSystem::Timers() const {

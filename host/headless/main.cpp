@@ -1,0 +1,103 @@
+// netpages-headless: runs the module's pages without a display.
+//
+//   netpages-headless [--actions FILE] [--module PATH] [--pretty]
+//
+// Loads the module, hands it a page list, runs the actions of FILE against the property sheet
+// (without FILE: shows each page once) and prints the list of state dumps as JSON. The command
+// service backend comes from the environment (docs/service.md). Exit status 1 when the session
+// did not go as scripted (a dialog nobody expected, an answer left over, an input refused).
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "afx/property_sheet.h"
+#include "headless/action_script.h"
+#include "headless/headless_window_system.h"
+#include "module_loader.h"
+#include "service/backend.h"
+#include "sim_clock.h"
+
+namespace {
+
+struct Options {
+    std::string actions;
+    std::string module = ModuleLoader::DefaultModulePath();
+    bool pretty = false;
+};
+
+bool ParseOptions(int argc, char** argv, Options& options) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--pretty") options.pretty = true;
+        else if (arg == "--actions" && i + 1 < argc) options.actions = argv[++i];
+        else if (arg == "--module" && i + 1 < argc) options.module = argv[++i];
+        else return false;
+    }
+    return true;
+}
+
+bool LoadScript(const Options& options, headless::ActionScript& script, std::string& error) {
+    std::stringstream text;
+    if (options.actions.empty()) {
+        text << "show 0\nshow 1\nshow 2\n";
+    } else {
+        std::ifstream file(options.actions);
+        if (!file) {
+            error = options.actions + ": cannot be read";
+            return false;
+        }
+        text << file.rdbuf();
+    }
+    if (!script.Parse(text, error)) {
+        if (!options.actions.empty()) error = options.actions + ": " + error;
+        return false;
+    }
+    return true;
+}
+
+bool SessionWentAsScripted(const nlohmann::json& dumps) {
+    const nlohmann::json& last = dumps.back();
+    return last["failures"].empty() && last["refused"].empty();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options options;
+    if (!ParseOptions(argc, argv, options)) {
+        std::fputs("usage: netpages-headless [--actions FILE] [--module PATH] [--pretty]\n", stderr);
+        return 2;
+    }
+    headless::ActionScript script;
+    std::string error;
+    if (!LoadScript(options, script, error)) {
+        std::fprintf(stderr, "netpages-headless: %s\n", error.c_str());
+        return 2;
+    }
+    headless::HeadlessWindowSystem windows;
+    if (!UseVirtualClockForSimulatedMachine(windows, error)) {
+        std::fprintf(stderr, "netpages-headless: %s\n", error.c_str());
+        return 2;
+    }
+    ModuleLoader module;
+    if (!module.Load(options.module, error)) {
+        std::fprintf(stderr, "netpages-headless: %s\n", error.c_str());
+        return 2;
+    }
+    CPtrList pages;
+    if (module.GetPropPageList(pages) != 0) {
+        std::fputs("netpages-headless: the module handed over no pages\n", stderr);
+        return 1;
+    }
+    nlohmann::json dumps;
+    {
+        afx::PropertySheet sheet(pages);
+        dumps = script.Run(sheet, windows);
+    }
+    module.Unload();
+    service::InstallBackend(nullptr);  // its clock is this session's, which ends here
+    std::cout << dumps.dump(options.pretty ? 2 : -1) << '\n';
+    return SessionWentAsScripted(dumps) ? 0 : 1;
+}

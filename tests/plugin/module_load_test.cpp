@@ -1,0 +1,37 @@
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+
+#include "afx/property_page.h"
+#include "afx/ptr_list.h"
+#include "counting_backend.h"
+#include "headless/headless_window_system.h"
+
+namespace {
+
+TEST(ModuleLoad, ExportsTwoFunctionsAndClosesTheServiceOnceAtUnload) {
+    headless::HeadlessWindowSystem windows;
+    ServiceCounts counts;
+    service::InstallBackend(std::make_unique<CountingBackend>(counts));
+
+    void* module = dlopen(NETPAGES_MODULE_PATH, RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(module, nullptr) << dlerror();
+    auto* getPages = reinterpret_cast<int (*)(CPtrList*)>(dlsym(module, "GetPropPageList"));
+    auto* openService = reinterpret_cast<int (*)()>(dlsym(module, "InitModelInterfaceDLL"));
+    ASSERT_NE(getPages, nullptr);
+    ASSERT_NE(openService, nullptr);
+    EXPECT_EQ(dlsym(module, "_ZN6plugin12ModuleAttachEPKN3afx11ResourceSetE"), nullptr) << "internals stay hidden";
+
+    CPtrList pages;
+    ASSERT_EQ(getPages(&pages), 0);
+    ASSERT_EQ(pages.GetCount(), 3);
+    EXPECT_EQ(CString(static_cast<CPropertyPage*>(pages.GetAt(0))->m_psp.pszTitle), _T("网络配置"));
+    EXPECT_EQ(openService(), 1);
+    EXPECT_EQ(counts.opened, 2);
+    for (POSITION pos = pages.GetHeadPosition(); pos;) delete static_cast<CPropertyPage*>(pages.GetNext(pos));
+
+    EXPECT_EQ(dlclose(module), 0);
+    EXPECT_EQ(counts.closed, 1);
+    service::InstallBackend(nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,113 @@
+#include <gtest/gtest.h>
+
+#include "counting_backend.h"
+#include "headless/headless_window_system.h"
+#include "plugin/module_lifecycle.h"
+#include "plugin/module_state.h"
+#include "plugin/page_list.h"
+#include "resources/embedded_resources.h"
+
+namespace {
+
+// Pages that note their construction and destruction in one shared log.
+std::vector<std::string>* g_log = nullptr;
+
+class LoggedPage : public CPropertyPage {
+public:
+    explicit LoggedPage(int position) : CPropertyPage(13027), m_position(position) { g_log->push_back("new " + std::to_string(position)); }
+    ~LoggedPage() override { g_log->push_back("delete " + std::to_string(m_position)); }
+
+private:
+    int m_position;
+};
+
+class PageListTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        g_log = &m_log;
+        service::InstallBackend(std::make_unique<CountingBackend>(m_counts));
+        ASSERT_TRUE(plugin::ModuleAttach(&m_resources));
+    }
+    void TearDown() override {
+        plugin::SetPageFactory({});
+        DeletePages();
+        plugin::ModuleDetach();
+        service::InstallBackend(nullptr);
+        g_log = nullptr;
+    }
+    void DeletePages() {
+        for (POSITION pos = m_pages.GetHeadPosition(); pos;) delete static_cast<CPropertyPage*>(m_pages.GetNext(pos));
+        m_pages.RemoveAll();
+    }
+    void FailAt(int failing) {
+        plugin::SetPageFactory([failing](int position) -> CPropertyPage* {
+            return position == failing ? nullptr : new LoggedPage(position);
+        });
+    }
+
+    headless::HeadlessWindowSystem m_windows;
+    const afx::ResourceSet m_resources{kNetpagesResources, kNetpagesResourceCount};
+    ServiceCounts m_counts;
+    std::vector<std::string> m_log;
+    CPtrList m_pages;
+};
+
+TEST_F(PageListTest, APageThatCannotBeCreatedLeavesTheHostsListAndTheServiceAlone) {
+    struct Case { int failing; std::vector<std::string> log; };
+    const Case cases[] = {
+        {1, {"new 0", "delete 0"}},
+        {2, {"new 0", "new 1", "delete 0", "delete 1"}},
+    };
+    for (const Case& c : cases) {
+        m_log.clear();
+        FailAt(c.failing);
+        void* hostsOwn = &m_log;
+        m_pages.AddTail(hostsOwn);
+        EXPECT_EQ(plugin::GetPropPageList(&m_pages), -1);
+        EXPECT_EQ(m_log, c.log) << "page " << c.failing << " failing";
+        ASSERT_EQ(m_pages.GetCount(), 1);
+        EXPECT_EQ(m_pages.GetAt(0), hostsOwn);
+        m_pages.RemoveAll();
+    }
+    EXPECT_EQ(m_counts.opened, 0);
+}
+
+TEST_F(PageListTest, PagesComeInTheirOrderWithTitlesIconsAndNoHelp) {
+    ASSERT_EQ(plugin::GetPropPageList(&m_pages), 0);
+    ASSERT_EQ(m_pages.GetCount(), 3);
+    const struct { UINT tmpl; const char16_t* title; const char* icon; } expected[] = {
+        {13027, u"网络配置", "icon 13038"},
+        {13033, u"网络配置::网络连接状态", "icon 13039"},
+        {13028, u"网络配置::Windows 防火墙", "icon 13041"},
+    };
+    for (int i = 0; i < 3; ++i) {
+        const auto* page = static_cast<CPropertyPage*>(m_pages.GetAt(i));
+        EXPECT_EQ(page->m_psp.pszTemplate, expected[i].tmpl);
+        EXPECT_EQ(CString(page->m_psp.pszTitle), expected[i].title);
+        EXPECT_EQ(page->m_psp.dwFlags & (PSP_HASHELP | PSP_USEHICON | PSP_USETITLE), PSP_USEHICON | PSP_USETITLE);
+        ASSERT_NE(page->m_psp.hIcon, nullptr);
+        EXPECT_EQ(page->m_psp.hIcon->source, expected[i].icon);
+    }
+    EXPECT_EQ(m_counts.commands, 0) << "constructing pages sends no command";
+}
+
+TEST_F(PageListTest, EveryHandOverOpensTheServiceAndDetachClosesItOnce) {
+    EXPECT_EQ(plugin::GetPropPageList(&m_pages), 0);
+    EXPECT_EQ(plugin::GetPropPageList(&m_pages), 0);
+    EXPECT_EQ(plugin::InitModelInterfaceDLL(), 1);
+    EXPECT_EQ(m_pages.GetCount(), 6);
+    EXPECT_EQ(m_counts.opened, 3);
+    DeletePages();
+    plugin::ModuleDetach();
+    EXPECT_EQ(m_counts.closed, 1);
+    ASSERT_TRUE(plugin::ModuleAttach(&m_resources));
+}
+
+TEST_F(PageListTest, DetachWithoutAnyOpeningStillClosesTheServiceOnce) {
+    plugin::ModuleDetach();
+    EXPECT_EQ(m_counts.opened, 0);
+    EXPECT_EQ(m_counts.closed, 1);
+    ASSERT_TRUE(plugin::ModuleAttach(&m_resources));
+}
+
+}  // namespace

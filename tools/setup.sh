@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Installs what building, running and testing netpages need (Debian 12). Runs apt-get only when
+# a package is missing; needs root (or sudo) then.
+set -euo pipefail
+
+packages=(
+  build-essential cmake ninja-build pkg-config
+  libpugixml-dev nlohmann-json3-dev
+  libgtest-dev libgmock-dev libbenchmark-dev
+  libwxgtk3.2-dev libgtk-3-dev xvfb xauth xdotool fonts-wqy-microhei
+  libnftables-dev libpcap-dev libmnl-dev
+  iproute2 nftables dnsmasq-base isc-dhcp-client
+  clang libclang-rt-14-dev
+)
+
+missing=()
+for package in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
+done
+if ((${#missing[@]})); then
+  sudo=""
+  [ "$(id -u)" -eq 0 ] || sudo="sudo"
+  echo "setup: installing ${missing[*]}"
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
