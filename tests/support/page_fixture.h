@@ -12,6 +12,7 @@
 #include "afx/afx.h"
 #include "afx/input.h"
 #include "afx/property_sheet.h"
+#include "cstring_printer.h"
 #include "headless/headless_window_system.h"
 #include "plugin/module_state.h"
 #include "resources/embedded_resources.h"

@@ -1,0 +1,61 @@
+#include "document_reader.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "character_references.h"
+#include "markup/Markup.h"
+
+namespace markup {
+namespace {
+
+// References are decoded here rather than by the parser, which cuts a value at "&#0;" and
+// wraps large numbers around. Fragment parsing keeps text outside the root, so that it can be
+// refused; a whitespace-only text stays when it is an element's whole content.
+constexpr unsigned kParseOptions =
+    (pugi::parse_default & ~pugi::parse_escapes) | pugi::parse_fragment | pugi::parse_ws_pcdata_single;
+
+// The parser ends a value at a NUL.
+std::string ToUtf8WithoutNul(const std::u16string& text) {
+    if (text.find(u'\0') == std::u16string::npos) return ToUtf8(std::u16string_view(text));
+    std::u16string copy = text;
+    std::replace(copy.begin(), copy.end(), u'\0', u'\uFFFD');
+    return ToUtf8(std::u16string_view(copy));
+}
+
+bool HasOnlyRoot(const pugi::xml_document& document) {
+    const pugi::xml_node first = document.first_child();
+    return first.type() == pugi::node_element && !first.next_sibling();
+}
+
+template <class Holder>
+void DecodeValue(Holder holder) {
+    if (std::strchr(holder.value(), '&')) holder.set_value(DecodeReferences(holder.value()).c_str());
+}
+
+// Decodes every text and attribute value; stops at the first element nested too deep.
+class TreeDecoder : public pugi::xml_tree_walker {
+public:
+    bool for_each(pugi::xml_node& node) override {
+        if (node.type() == pugi::node_pcdata) DecodeValue(node);
+        if (node.type() != pugi::node_element) return true;
+        if (depth() >= CMarkup::kMaxDepth) return false;  // the root is at walker depth 0
+        for (pugi::xml_attribute attribute : node.attributes()) DecodeValue(attribute);
+        return true;
+    }
+};
+
+}  // namespace
+
+bool ReadDocument(const CString& text, pugi::xml_document& document) {
+    document.reset();
+    if (text.GetLength() > CMarkup::kMaxDocumentLength) return false;
+    const std::string utf8 = ToUtf8WithoutNul(text.str());
+    TreeDecoder decoder;
+    const bool accepted = document.load_buffer(utf8.data(), utf8.size(), kParseOptions, pugi::encoding_utf8) &&
+                          HasOnlyRoot(document) && document.traverse(decoder);
+    if (!accepted) document.reset();
+    return accepted;
+}
+
+}  // namespace markup

@@ -1,0 +1,14 @@
+// Turns the text given to SetDoc into a tree the navigator can trust: one root, bounded in size
+// and depth, every value decoded and holding characters only.
+#pragma once
+
+#include <pugixml.hpp>
+
+#include "afx/cstring.h"
+
+namespace markup {
+
+// False, leaving the document empty, when the text is refused.
+bool ReadDocument(const CString& text, pugi::xml_document& document);
+
+}  // namespace markup

@@ -1,0 +1,12 @@
+// The text GetDoc gives: compact, no declaration, every character of the values kept.
+#pragma once
+
+#include <pugixml.hpp>
+
+#include "afx/cstring.h"
+
+namespace markup {
+
+CString WriteDocument(const pugi::xml_document& document);
+
+}  // namespace markup
