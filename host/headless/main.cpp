@@ -17,7 +17,7 @@
 #include "headless/headless_window_system.h"
 #include "module_loader.h"
 #include "service/backend.h"
-#include "sim_clock.h"
+#include "session_backend.h"
 
 namespace {
 
@@ -77,7 +77,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     headless::HeadlessWindowSystem windows;
-    if (!UseVirtualClockForSimulatedMachine(windows, error)) {
+    if (!InstallSessionBackend(windows, error)) {
         std::fprintf(stderr, "netpages-headless: %s\n", error.c_str());
         return 2;
     }

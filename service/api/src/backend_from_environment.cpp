@@ -1,0 +1,54 @@
+#include "service/backend_from_environment.h"
+
+#include <cstdlib>
+#include <stdexcept>
+#include <string>
+
+#include "service/script_backend.h"
+#ifdef NETPAGES_HAVE_LINUX_BACKEND
+#include "service/linux_backend.h"
+#endif
+
+namespace service {
+namespace {
+
+std::string Environment(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? value : "";
+}
+
+std::unique_ptr<Backend> CreateScriptFromEnvironment() {
+    auto backend = std::make_unique<ScriptBackend>();
+    if (const std::string script = Environment("NETPAGES_SERVICE_SCRIPT"); !script.empty()) backend->LoadFile(script);
+    if (const std::string log = Environment("NETPAGES_SERVICE_LOG"); !log.empty()) backend->SetLogFile(log);
+    return backend;
+}
+
+std::unique_ptr<Backend> CreateSimFromEnvironment(SimClock clock, SimSleep sleep) {
+    SimOptions options;
+    options.clock = std::move(clock);
+    options.sleep = std::move(sleep);
+    options.scenarioPath = Environment("NETPAGES_SIM_SCENARIO");
+    options.statePath = Environment("NETPAGES_SIM_STATE");
+    return CreateSimBackend(std::move(options));
+}
+
+std::unique_ptr<Backend> CreateLinuxFromEnvironment() {
+#ifdef NETPAGES_HAVE_LINUX_BACKEND
+    return CreateLinuxBackend();
+#else
+    throw std::runtime_error("NETPAGES_SERVICE=linux: the linux backend is not part of this build");
+#endif
+}
+
+}  // namespace
+
+std::unique_ptr<Backend> CreateBackendFromEnvironment(SimClock clock, SimSleep sleep) {
+    const std::string choice = Environment("NETPAGES_SERVICE");
+    if (choice.empty() || choice == "sim") return CreateSimFromEnvironment(std::move(clock), std::move(sleep));
+    if (choice == "script") return CreateScriptFromEnvironment();
+    if (choice == "linux") return CreateLinuxFromEnvironment();
+    throw std::runtime_error("NETPAGES_SERVICE=" + choice + ": unknown backend (sim, script or linux)");
+}
+
+}  // namespace service

@@ -1,0 +1,115 @@
+#include "service/command_service.h"
+
+#include <exception>
+#include <mutex>
+
+#include "service/backend.h"
+#include "service/backend_from_environment.h"
+#include "service/command_error.h"
+
+namespace service {
+namespace {
+
+// Stands in when the environment names a backend that cannot be started: every command answers
+// why, so the pages show their error messages instead of the process ending.
+class UnavailableBackend : public Backend {
+public:
+    explicit UnavailableBackend(std::string reason) : m_reason(std::move(reason)) {}
+    bool Open() override { return false; }
+    int Execute(const CommandRecord&, CString&) override { throw CommandError(m_reason); }
+
+private:
+    std::string m_reason;
+};
+
+struct ServiceState {
+    // Recursive: a backend that calls back into the service must not hang it.
+    std::recursive_mutex mutex;
+    std::unique_ptr<Backend> backend;
+    bool open = false;
+};
+
+ServiceState& State() {
+    static ServiceState state;
+    return state;
+}
+
+Backend& CurrentLocked(ServiceState& state) {
+    if (!state.backend) {
+        try {
+            state.backend = CreateBackendFromEnvironment();
+        } catch (const std::exception& error) {
+            state.backend = std::make_unique<UnavailableBackend>(error.what());
+        }
+    }
+    return *state.backend;
+}
+
+bool OpenLocked(ServiceState& state) {
+    try {
+        state.open = CurrentLocked(state).Open();
+    } catch (const std::exception&) {
+        state.open = false;
+    }
+    return state.open;
+}
+
+}  // namespace
+
+void InstallBackend(std::unique_ptr<Backend> backend) {
+    ServiceState& state = State();
+    std::lock_guard lock(state.mutex);
+    const bool wasOpen = state.open;
+    if (wasOpen && state.backend) state.backend->Close();
+    state.open = false;
+    state.backend = std::move(backend);
+    if (wasOpen && state.backend) OpenLocked(state);
+}
+
+Backend& CurrentBackend() {
+    ServiceState& state = State();
+    std::lock_guard lock(state.mutex);
+    return CurrentLocked(state);
+}
+
+}  // namespace service
+
+int InitModelInterface(const CString&) {
+    service::ServiceState& state = service::State();
+    std::lock_guard lock(state.mutex);
+    // Every opening reaches the backend; backends take repeated openings as harmless.
+    return service::OpenLocked(state) ? 1 : 0;
+}
+
+void DeinitModelInterface() {
+    service::ServiceState& state = service::State();
+    std::lock_guard lock(state.mutex);
+    // Closing is forwarded even when nothing was opened: the module closes once at unload,
+    // whatever happened before, and a backend closes what it has.
+    state.open = false;
+    if (!state.backend) return;
+    try {
+        state.backend->Close();
+    } catch (const std::exception&) {
+        // Closing is the last word; there is no caller to tell.
+    }
+}
+
+int ExecCMD(CommandRecord* record, CString* answer) {
+    if (!record || !answer) return 1;
+    service::ServiceState& state = service::State();
+    std::lock_guard lock(state.mutex);
+    CString result;
+    int returnValue = 0;
+    try {
+        returnValue = service::CurrentLocked(state).Execute(*record, result);
+    } catch (const std::exception& error) {
+        result = FromUtf8(service::ErrorText(error.what()));
+        returnValue = 1;
+    } catch (...) {
+        result = FromUtf8(service::ErrorText("unexpected failure in the command service"));
+        returnValue = 1;
+    }
+    *answer += result;
+    return returnValue;
+}

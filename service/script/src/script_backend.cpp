@@ -1,0 +1,73 @@
+#include "service/script_backend.h"
+
+#include <cstdio>
+#include <stdexcept>
+
+namespace service {
+namespace {
+
+void AppendEscaped(std::string& out, const std::string& text) {
+    out += '"';
+    for (const char ch : text) {
+        switch (ch) {
+        case '\\': out += "\\\\"; break;
+        case '"': out += "\\\""; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        case '\t': out += "\\t"; break;
+        default:
+            if (static_cast<unsigned char>(ch) < 0x20 || ch == 0x7F) {
+                char hex[5];
+                std::snprintf(hex, sizeof hex, "\\x%02X", static_cast<unsigned char>(ch));
+                out += hex;
+            } else {
+                out += ch;
+            }
+        }
+    }
+    out += '"';
+}
+
+}  // namespace
+
+void ScriptBackend::Enqueue(std::string_view commandName, const CString& answer, int returnValue, bool repeat) {
+    m_queues[std::string(commandName)].push_back(Answer{answer, returnValue, repeat});
+}
+
+void ScriptBackend::SetLogFile(const std::string& path) {
+    m_log.close();
+    if (path.empty()) return;
+    m_log.clear();
+    m_log.open(path, std::ios::app);
+    if (!m_log) throw std::runtime_error("script log " + path + ": cannot be opened for writing");
+}
+
+int ScriptBackend::Execute(const CommandRecord& record, CString& answer) {
+    m_records.push_back(record);
+    Answer given;
+    const auto queue = m_queues.find(ToUtf8(record.CommandName));
+    if (queue != m_queues.end() && !queue->second.empty()) {
+        given = queue->second.front();
+        if (!given.repeat) queue->second.pop_front();
+    }
+    answer = given.text;
+    if (m_log.is_open()) {
+        std::string entry = FormatRecord(record) + "\n  -> " + std::to_string(given.returnValue) + " ";
+        AppendEscaped(entry, ToUtf8(given.text));
+        m_log << entry << '\n' << std::flush;
+    }
+    return given.returnValue;
+}
+
+std::string ScriptBackend::FormatRecord(const CommandRecord& record) {
+    std::string line;
+    for (const CString* field : {&record.CommandNumber, &record.FunctionModule, &record.Category,
+                                 &record.CommandName, &record.Spare1, &record.CommandTag, &record.ParamText,
+                                 &record.TypeText, &record.Spare2}) {
+        AppendEscaped(line, ToUtf8(*field));
+        line += ' ';
+    }
+    return line + std::to_string(record.Number);
+}
+
+}  // namespace service

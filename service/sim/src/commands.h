@@ -1,0 +1,51 @@
+// The commands of the simulated machine, one function each. A function reads its parameters,
+// changes the machine and returns the answer text; a refused command throws CommandError and
+// leaves the machine as it was.
+#pragma once
+
+#include <string>
+
+#include "machine.h"
+#include "service/params.h"
+
+namespace service::sim {
+
+struct Request {
+    Machine& machine;
+    const Params& params;
+    Millis now;
+};
+
+// The root of the document parameter; throws CommandError unless it is a document with that root.
+pugi::xml_node DocumentParam(const Request& request, const char* rootName);
+
+// Addressing: adapters, DHCP, DNS.
+std::string GetAdapterConfigInfo(Request& request);
+std::string GetDhcpInfo(Request& request);
+std::string GetConnInfo(Request& request);
+std::string GetDnsInfo(Request& request);
+std::string SetDhcpEnable(Request& request);
+std::string RegSetIp(Request& request);
+std::string SetNetworkParm(Request& request);
+
+// The traffic monitor and the endpoint lists.
+std::string InitNetMonitor(Request& request);
+std::string CloseNetMonitor(Request& request);
+std::string ClearNetMonitor(Request& request);
+std::string GetDescriptionsMonitor(Request& request);
+std::string GetPortListMonitor(Request& request);
+std::string GetSysPortListMonitor(Request& request);
+
+// The firewall.
+std::string FirewallIsOn(Request& request);
+std::string FirewallEnable(Request& request);
+std::string FirewallDisable(Request& request);
+std::string FirewallAppAdd(Request& request);
+std::string FirewallAppRemove(Request& request);
+std::string FirewallAppEnable(Request& request);
+std::string FirewallPortAdd(Request& request);
+std::string FirewallPortRemove(Request& request);
+std::string FirewallPortEnable(Request& request);
+std::string FirewallGetException(Request& request);
+
+}  // namespace service::sim

@@ -1,0 +1,154 @@
+#include "service/sim_backend.h"
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "commands.h"
+#include "machine.h"
+#include "scenario_file.h"
+#include "service/command_error.h"
+#include "service/command_table.h"
+
+namespace service {
+namespace {
+
+using sim::Millis;
+
+struct Handler {
+    std::string (*run)(sim::Request&);
+    bool changesState;  // worth writing to the state file
+};
+
+Handler HandlerOf(Command command) {
+    switch (command) {
+    case Command::InitNetMonitor: return {sim::InitNetMonitor, false};
+    case Command::CloseNetMonitor: return {sim::CloseNetMonitor, false};
+    case Command::ClearNetMonitor: return {sim::ClearNetMonitor, false};
+    case Command::GetDescriptionsMonitor: return {sim::GetDescriptionsMonitor, false};
+    case Command::GetPortListMonitor: return {sim::GetPortListMonitor, false};
+    case Command::GetSysPortListMonitor: return {sim::GetSysPortListMonitor, false};
+    case Command::SetNetworkParm: return {sim::SetNetworkParm, true};
+    case Command::SetDhcpEnable: return {sim::SetDhcpEnable, true};
+    case Command::RegSetIp: return {sim::RegSetIp, true};
+    case Command::GetConnInfo: return {sim::GetConnInfo, false};
+    case Command::GetDnsInfo: return {sim::GetDnsInfo, false};
+    case Command::GetDhcpInfo: return {sim::GetDhcpInfo, false};
+    case Command::GetAdapterConfigInfo: return {sim::GetAdapterConfigInfo, false};
+    case Command::FirewallIsOn: return {sim::FirewallIsOn, false};
+    case Command::FirewallEnable: return {sim::FirewallEnable, true};
+    case Command::FirewallDisable: return {sim::FirewallDisable, true};
+    case Command::FirewallAppAdd: return {sim::FirewallAppAdd, true};
+    case Command::FirewallAppRemove: return {sim::FirewallAppRemove, true};
+    case Command::FirewallAppEnable: return {sim::FirewallAppEnable, true};
+    case Command::FirewallPortAdd: return {sim::FirewallPortAdd, true};
+    case Command::FirewallPortRemove: return {sim::FirewallPortRemove, true};
+    case Command::FirewallPortEnable: return {sim::FirewallPortEnable, true};
+    case Command::FirewallGetException: return {sim::FirewallGetException, false};
+    }
+    throw CommandError("the command has no handler");
+}
+
+std::string ReadWholeFile(const std::string& path, const char* what) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) throw ScenarioError(std::string(what) + " " + path + ": cannot be read");
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+SimClock WallClock() {
+    return [] {
+        return std::chrono::duration_cast<Millis>(std::chrono::steady_clock::now().time_since_epoch());
+    };
+}
+
+class SimBackend : public Backend {
+public:
+    explicit SimBackend(SimOptions options)
+        : m_clock(options.clock ? std::move(options.clock) : WallClock()),
+          m_sleep(options.sleep ? std::move(options.sleep) : [](Millis time) { std::this_thread::sleep_for(time); }),
+          m_statePath(std::move(options.statePath)) {
+        const Millis now = m_clock();
+        if (!options.scenarioPath.empty())
+            m_machine = sim::ReadScenario(ReadWholeFile(options.scenarioPath, "scenario"), options.scenarioPath, now);
+        else if (!options.scenarioText.empty())
+            m_machine = sim::ReadScenario(options.scenarioText, "scenario", now);
+        else
+            m_machine = sim::ReadScenario(DefaultScenarioText(), "built-in scenario", now);
+        if (!m_statePath.empty() && std::filesystem::exists(m_statePath))
+            sim::ReadState(m_machine, ReadWholeFile(m_statePath, "state file"), m_statePath, now);
+    }
+
+    int Execute(const CommandRecord& record, CString& answer) override {
+        try {
+            const CommandInfo& info = ValidateRecord(record);
+            const Params params = Params::Parse(record.ParamText);
+            if (const sim::Fault* fault = TakeFault(info.command)) {
+                if (fault->delay.count() > 0) m_sleep(fault->delay);
+                if (fault->kind != sim::Fault::Kind::Delay) return Injected(*fault, answer);
+            }
+            answer = FromUtf8(Run(info.command, params));
+            return 0;
+        } catch (const CommandError& error) {
+            answer = FromUtf8(ErrorText(error.what()));
+            return 1;
+        }
+    }
+
+private:
+    const sim::Fault* TakeFault(Command command) {
+        for (sim::Fault& fault : m_machine.faults) {
+            if (fault.command != command || fault.remaining == 0) continue;
+            if (fault.remaining > 0) --fault.remaining;
+            return &fault;
+        }
+        return nullptr;
+    }
+
+    static int Injected(const sim::Fault& fault, CString& answer) {
+        switch (fault.kind) {
+        case sim::Fault::Kind::Empty: answer.Empty(); return 0;
+        case sim::Fault::Kind::NotXml: answer = FromUtf8(fault.text); return 0;
+        default: answer = FromUtf8(ErrorText(fault.text)); return 1;
+        }
+    }
+
+    // A refused command leaves the machine as it was: it runs on a copy that replaces the machine
+    // only when the command succeeds.
+    std::string Run(Command command, const Params& params) {
+        const Handler handler = HandlerOf(command);
+        const Millis now = m_clock();
+        sim::AdvanceTime(m_machine, now);
+        sim::Machine changed = m_machine;
+        sim::Request request{changed, params, now};
+        std::string text = handler.run(request);
+        m_machine = std::move(changed);
+        if (handler.changesState && !m_statePath.empty()) SaveState(now);
+        return text;
+    }
+
+    void SaveState(Millis now) {
+        const std::string temporary = m_statePath + ".new";
+        {
+            std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
+            file << sim::WriteState(m_machine, now);
+            if (!file.flush()) throw CommandError("the change was made but could not be kept in " + m_statePath);
+        }
+        std::error_code error;
+        std::filesystem::rename(temporary, m_statePath, error);
+        if (error) throw CommandError("the change was made but could not be kept in " + m_statePath + ": " + error.message());
+    }
+
+    SimClock m_clock;
+    SimSleep m_sleep;
+    std::string m_statePath;
+    sim::Machine m_machine;
+};
+
+}  // namespace
+
+std::unique_ptr<Backend> CreateSimBackend(SimOptions options) { return std::make_unique<SimBackend>(std::move(options)); }
+
+}  // namespace service

@@ -1,0 +1,85 @@
+#include "service_suite.h"
+
+namespace service::suite {
+namespace {
+
+using Names_ = std::vector<std::string>;
+
+std::string PortInfo(const std::string& number, const std::string& protocol, const std::string& name) {
+    return "<PortInfo>\n<PortNum>" + number + "</PortNum>\n<IPProtocol>" + protocol + "</IPProtocol>\n<Name>" + name +
+           "</Name>\n</PortInfo>\n";
+}
+
+bool IsError(const std::string& answer) { return !answer.empty() && answer.front() != '<'; }
+
+}  // namespace
+
+TEST_P(FirewallSuite, SwitchesOffAndOn) {
+    EXPECT_EQ(Send(Command::FirewallDisable), "");
+    EXPECT_EQ(Send(Command::FirewallIsOn), "0");
+    EXPECT_EQ(Send(Command::FirewallEnable), "");
+    EXPECT_EQ(Send(Command::FirewallIsOn), "1");
+}
+
+TEST_P(FirewallSuite, ExceptionRunsCarryEveryElementInReadingOrder) {
+    const std::string answer = Send(Command::FirewallGetException);
+    for (const Elements& app : Runs(Children(answer, "Apps"), "Path"))
+        EXPECT_EQ(Names(app), (Names_{"Path", "Scope", "Action", "Name"}));
+    for (const Elements& port : Runs(Children(answer, "Ports"), "Port"))
+        EXPECT_EQ(Names(port), (Names_{"Port", "Protocol", "Scope", "Action", "Name"}));
+}
+
+TEST_P(FirewallSuite, PortIsAddedDisabledAndRemoved) {
+    const Elements added = {{"Port", "47001"}, {"Protocol", "UDP"}, {"Scope", "*"}, {"Action", "Enabled"}, {"Name", "Suite port"}};
+    auto ports = [this] { return Runs(Children(Send(Command::FirewallGetException), "Ports"), "Port"); };
+    const size_t before = ports().size();
+
+    EXPECT_EQ(Send(Command::FirewallPortAdd, PortInfo("047001", "UDP", "Suite port"), "SZ"), "");
+    ASSERT_EQ(ports().size(), before + 1);
+    EXPECT_EQ(ports().back(), added);
+    EXPECT_TRUE(IsError(Send(Command::FirewallPortAdd, PortInfo("47001", "UDP", "Again"), "SZ"))) << "duplicate";
+
+    EXPECT_EQ(Send(Command::FirewallPortEnable,
+                   "<Ports>\n<PortNum>47001</PortNum>\n<IPProtocol>UDP</IPProtocol>\n<Enable>0</Enable>\n</Ports>\n", "SZ"),
+              "");
+    EXPECT_EQ(Text(ports().back(), "Action"), "Disabled");
+
+    EXPECT_EQ(Send(Command::FirewallPortRemove, "DW**47001%%SZ**UDP", "DWSZ"), "");
+    EXPECT_EQ(ports().size(), before);
+    EXPECT_TRUE(IsError(Send(Command::FirewallPortRemove, "DW**47001%%SZ**UDP", "DWSZ"))) << "unknown";
+    EXPECT_TRUE(IsError(Send(Command::FirewallPortRemove, "", "DWSZ"))) << "a row without protocol";
+}
+
+TEST_P(FirewallSuite, ProgramIsAddedDisabledAndRemoved) {
+    const std::string path = "/usr/local/bin/suite-tool";
+    auto apps = [this] { return Runs(Children(Send(Command::FirewallGetException), "Apps"), "Path"); };
+    const size_t before = apps().size();
+
+    EXPECT_EQ(Send(Command::FirewallAppAdd, "SZ**" + path, "SZ"), "");
+    ASSERT_EQ(apps().size(), before + 1);
+    EXPECT_EQ(Text(apps().back(), "Path"), path);
+    EXPECT_EQ(Text(apps().back(), "Action"), "Enabled");
+    EXPECT_TRUE(IsError(Send(Command::FirewallAppAdd, "SZ**" + path, "SZ"))) << "duplicate";
+
+    EXPECT_EQ(Send(Command::FirewallAppEnable, "<Apps>\n<AppPath>" + path + "</AppPath>\n<Enable>0</Enable>\n</Apps>\n", "SZ"),
+              "");
+    EXPECT_EQ(Text(apps().back(), "Action"), "Disabled");
+
+    EXPECT_EQ(Send(Command::FirewallAppRemove, "SZ**" + path, "SZ"), "");
+    EXPECT_EQ(apps().size(), before);
+    EXPECT_TRUE(IsError(Send(Command::FirewallAppRemove, "SZ**" + path, "SZ"))) << "unknown";
+}
+
+TEST_P(FirewallSuite, EnableDocumentNamingAnUnknownEntryChangesNothing) {
+    const std::string path = "/usr/local/bin/suite-tool";
+    EXPECT_EQ(Send(Command::FirewallAppAdd, "SZ**" + path, "SZ"), "");
+    const std::string before = Send(Command::FirewallGetException);
+    EXPECT_TRUE(IsError(Send(Command::FirewallAppEnable,
+                             "<Apps>\n<AppPath>" + path + "</AppPath>\n<Enable>0</Enable>\n<AppPath>/no/such/program</AppPath>\n"
+                             "<Enable>0</Enable>\n</Apps>\n",
+                             "SZ")));
+    EXPECT_EQ(Send(Command::FirewallGetException), before);
+    EXPECT_EQ(Send(Command::FirewallAppRemove, "SZ**" + path, "SZ"), "");
+}
+
+}  // namespace service::suite

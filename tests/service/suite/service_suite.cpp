@@ -1,0 +1,85 @@
+#include "service_suite.h"
+
+#include <algorithm>
+
+#include <pugixml.hpp>
+
+#include "service/command_service.h"
+
+namespace service::suite {
+
+std::string SuiteBackendName(const testing::TestParamInfo<SuiteBackend>& info) { return info.param.name; }
+
+void PrintTo(const SuiteBackend& backend, std::ostream* out) { *out << backend.name; }
+
+void ServiceSuite::SetUp() {
+    m_machine = GetParam().make();
+    ASSERT_TRUE(m_machine.backend);
+    InstallBackend(std::move(m_machine.backend));
+}
+
+void ServiceSuite::TearDown() { InstallBackend(nullptr); }
+
+std::string ServiceSuite::Send(Command command, const std::string& paramText, const std::string& typeText) {
+    const CommandInfo& info = InfoOf(command);
+    CommandRecord record;
+    record.CommandNumber = CString(info.number);
+    record.FunctionModule = CString(kFunctionModule);
+    record.Category = CString(kCategory);
+    record.CommandName = CString(info.name);
+    record.CommandTag = CString(info.tag);
+    record.ParamText = FromUtf8(paramText);
+    record.TypeText = FromUtf8(typeText);
+    CString answer;
+    m_returned = ExecCMD(&record, &answer);
+    return ToUtf8(answer);
+}
+
+Elements Children(const std::string& answer, const std::string& group) {
+    pugi::xml_document document;
+    if (!document.load_string(answer.c_str()) || !document.document_element()) {
+        ADD_FAILURE() << "not XML: " << answer;
+        return {};
+    }
+    pugi::xml_node parent = document.document_element();
+    if (!group.empty()) parent = parent.child(group.c_str());
+    Elements elements;
+    for (const pugi::xml_node child : parent.children()) {
+        if (child.type() == pugi::node_element) elements.emplace_back(child.name(), child.text().as_string());
+    }
+    return elements;
+}
+
+std::vector<Elements> Runs(const Elements& elements, const std::string& first) {
+    std::vector<Elements> runs;
+    for (const Element& element : elements) {
+        if (element.first == first) runs.emplace_back();
+        if (!runs.empty()) runs.back().push_back(element);
+    }
+    return runs;
+}
+
+std::vector<std::string> Names(const Elements& run) {
+    std::vector<std::string> names;
+    for (const Element& element : run) names.push_back(element.first);
+    return names;
+}
+
+std::string Text(const Elements& run, const std::string& name) {
+    const auto found = std::ranges::find(run, name, &Element::first);
+    return found == run.end() ? "(absent)" : found->second;
+}
+
+std::vector<Elements> ServiceSuite::Adapters() {
+    return Runs(Children(Send(Command::GetAdapterConfigInfo)), "Index");
+}
+
+Elements ServiceSuite::AdapterNamed(const std::string& name) {
+    for (const Elements& adapter : Adapters()) {
+        if (Text(adapter, "Name") == name) return adapter;
+    }
+    ADD_FAILURE() << "no adapter " << name;
+    return {};
+}
+
+}  // namespace service::suite
