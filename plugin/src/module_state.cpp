@@ -1,6 +1,8 @@
 #include "plugin/module_state.h"
 
-CString g_strLanguageFile;
-CString g_strIpConfigTitle;
-CString g_strMonitorTitle;
-CString g_strFirewallTitle;
+// Constant-initialised: the module's load hook may run before this file's initialisers, and a
+// dynamic initialiser would then wipe what attach already stored.
+constinit CString g_strLanguageFile;
+constinit CString g_strIpConfigTitle;
+constinit CString g_strMonitorTitle;
+constinit CString g_strFirewallTitle;
