@@ -1,0 +1,32 @@
+// The commands this page sends, and the record every one of them goes out in.
+#pragma once
+
+#include "afx/cstring.h"
+
+namespace ipconfig {
+
+struct IpConfigCommand {
+    const char16_t* number;
+    const char16_t* name;
+    const char16_t* tag;
+};
+
+inline constexpr IpConfigCommand kGetAdapterConfigInfo{u"13011800", u"GETADAPTERCONFIGINFO",
+                                                       u"IPCONFIG_GETADAPTERCONFIGINFO"};
+inline constexpr IpConfigCommand kGetDnsInfo{u"13011600", u"GETDNSINFO", u"IPCONFIG_GETDNSINFO"};
+inline constexpr IpConfigCommand kGetDhcpInfo{u"13011700", u"GETDHCPINFO", u"IPCONFIG_GETDHCPINFO"};
+inline constexpr IpConfigCommand kGetConnInfo{u"13011500", u"GETCONNINFO", u"IPCONFIG_GETCONNINFO"};
+inline constexpr IpConfigCommand kSetDhcpEnable{u"13011200", u"SETDHCPENABLE", u"IPCONFIG_SETDHCPENABLE"};
+inline constexpr IpConfigCommand kRegSetIp{u"13011400", u"REGSETIP", u"IPCONFIG_REGSETIP"};
+inline constexpr IpConfigCommand kSetNetworkParm{u"13011100", u"SETNETWORKPARM", u"IPCONFIG_SETNETWORKPARM"};
+
+// Sends the command on a fresh record (its number, name and tag, the page's fixed fields, the
+// parameter and type texts) and gives the whole answer; what ExecCMD returns is not looked at.
+CString SendCommand(const IpConfigCommand& command, const CString& strParam, const CString& strType);
+
+// Parameters are joined by "%%" and nothing escapes it, so an adapter name holding "%%" would
+// reach the service as several parameters (another adapter, another index). For such a name the
+// reason it cannot be sent, else empty.
+CString UnsendableNameReason(const CString& strName);
+
+}  // namespace ipconfig
