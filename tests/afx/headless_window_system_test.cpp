@@ -144,3 +144,32 @@ TEST_F(HeadlessTest, InputReachesOnlyUsableControlsAndListClicksTellTheBoxFromTh
 }
 
 }  // namespace
+
+namespace {
+
+// A page may be deleted while its window still exists: its image list goes first, then the window.
+class PageWithImages : public CPropertyPage {
+public:
+    PageWithImages() : CPropertyPage(13033) {}
+    BOOL OnInitDialog() override {
+        CPropertyPage::OnInitDialog();
+        m_images.Create(14, 14, ILC_COLOR24 | ILC_MASK, 1, 1);
+        static_cast<CListCtrl*>(GetDlgItem(13035))->SetImageList(&m_images, LVSIL_SMALL);
+        return TRUE;
+    }
+    CImageList m_images;
+};
+
+TEST(PageLifetime, APageDeletedBeforeItsWindowLeavesNoDanglingImageList) {
+    headless::HeadlessWindowSystem windows;
+    const afx::ResourceSet resources{kNetpagesResources, kNetpagesResourceCount};
+    AFX_EXTENSION_MODULE module;
+    ASSERT_TRUE(AfxInitExtensionModule(module, &resources));
+    new CDynLinkLibrary(module);
+    auto* page = new PageWithImages();
+    ASSERT_TRUE(page->CreatePageWindow());
+    delete page;  // under AddressSanitizer a dangling image list would be a use after free
+    AfxTermExtensionModule(module);
+}
+
+}  // namespace

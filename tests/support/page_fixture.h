@@ -42,6 +42,8 @@ protected:
     // Creates the page and shows it as the only page of a sheet (window, OnInitDialog, OnSetActive).
     template <class Page>
     Page& ShowPage() {
+        m_sheet.reset();  // a page shown before goes with its sheet
+        m_pages.RemoveAll();
         auto* page = new Page();
         m_pages.AddTail(page);
         m_sheet = std::make_unique<afx::PropertySheet>(m_pages);

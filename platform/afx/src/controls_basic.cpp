@@ -9,6 +9,10 @@ BOOL CFont::CreateFont(int height, int width, int, int, int weight, BYTE italic,
     return TRUE;
 }
 
+CImageList::~CImageList() {
+    for (auto& [list, owner] : m_users) list->smallImages = nullptr;
+}
+
 BOOL CImageList::Create(int cx, int cy, UINT, int initial, int) {
     m_cx = cx;
     m_cy = cy;

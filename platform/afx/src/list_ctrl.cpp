@@ -90,6 +90,15 @@ int CListCtrl::InsertItem(int row, const CString& text, int image) {
     return row;
 }
 
+int CListCtrl::InsertItems(int row, int count) {
+    if (!m_control || row < 0 || count < 0) return -1;
+    auto& rows = m_control->rows;
+    row = std::min(row, static_cast<int>(rows.size()));
+    rows.insert(rows.begin() + row, static_cast<size_t>(count), afx::ListRow{});
+    Changed(afx::Change::Rows);
+    return row;
+}
+
 BOOL CListCtrl::DeleteItem(int row) {
     if (!ValidRow(row)) return FALSE;
     m_control->rows.erase(m_control->rows.begin() + row);

@@ -23,6 +23,11 @@ private:
 
 class CImageList {
 public:
+    CImageList() = default;
+    CImageList(const CImageList&) = delete;
+    CImageList& operator=(const CImageList&) = delete;
+    // Lists still showing it let go of it, so a page's image list may die before its window.
+    ~CImageList();
     BOOL Create(int cx, int cy, UINT flags, int initial, int grow);
     int Add(HICON icon);     // index of the new image, -1 on failure
     BOOL Remove(int index);  // -1 removes all
@@ -99,6 +104,10 @@ public:
 
     int GetItemCount() const;
     int InsertItem(int row, const CString& text, int image = -1);
+    // Inserts count empty rows before row (at the end when row is past it) in one step, so that
+    // adding many rows in front of others costs no more than moving those others once. The
+    // position of the first new row, or -1.
+    int InsertItems(int row, int count);
     BOOL DeleteItem(int row);
     BOOL DeleteAllItems();
     BOOL SetItemText(int row, int column, const CString& text);

@@ -4,8 +4,13 @@
 #include <cstdint>
 
 using BOOL = int;
+// A file that includes wx or glib first has them as macros of the same values already.
+#ifndef TRUE
 constexpr BOOL TRUE = 1;
+#endif
+#ifndef FALSE
 constexpr BOOL FALSE = 0;
+#endif
 using UINT = unsigned int;
 using DWORD = uint32_t;
 using BYTE = uint8_t;

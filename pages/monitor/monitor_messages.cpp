@@ -1,0 +1,13 @@
+#include "pages/monitor/monitor_messages.h"
+
+#include "afx/window_system.h"
+#include "plugin/localized_text.h"
+#include "plugin/module_state.h"
+
+namespace monitor {
+
+void ShowMessage(const MonitorMessage& message) {
+    AfxMessageBox(LoadLocalizedText(g_strLanguageFile, message.stringId, message.key), MB_OK);
+}
+
+}  // namespace monitor

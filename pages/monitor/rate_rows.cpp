@@ -1,0 +1,219 @@
+#include "pages/monitor/rate_rows.h"
+
+#include <algorithm>
+#include <array>
+#include <functional>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "pages/monitor/connection_columns.h"
+#include "plugin/localized_text.h"
+#include "plugin/module_state.h"
+#include "resources/resource_ids.h"
+
+namespace monitor {
+namespace {
+
+using Text = std::u16string;
+using Endpoint = std::pair<Text, Text>;  // local, remote
+
+struct EndpointHash {
+    size_t operator()(const Endpoint& endpoint) const {
+        const size_t local = std::hash<Text>{}(endpoint.first);
+        return local ^ (std::hash<Text>{}(endpoint.second) + 0x9e3779b97f4a7c15ULL + (local << 6) + (local >> 2));
+    }
+};
+
+enum class Block { Tcp, Udp };
+
+// A row by its block and its position inside the block; positions inside a block do not move
+// while new rows are planned, since new rows only ever go to the end of their block.
+struct RowRef {
+    Block block;
+    int index;
+};
+
+struct NewRow {
+    std::array<CString, 8> cells;
+    int image = -1;
+};
+
+CString ShownRate(const CString& rate) { return rate == _T("0.00") ? CString() : rate; }
+
+bool IsUdpProtocol(const CString& protocol) {
+    return protocol.GetLength() >= 3 && protocol.Left(3).CompareNoCase(_T("UDP")) == 0;
+}
+
+int TcpBlockEnd(const CListCtrl& list) {
+    const int rows = list.GetItemCount();
+    for (int row = 0; row < rows; ++row)
+        if (IsUdpProtocol(list.GetItemText(row, kColProtocol))) return row;
+    return rows;
+}
+
+// Plans the new rows against the list as it stands, writes the rates of listed rows at once, and
+// inserts the new rows when every entry has been seen.
+class RatePlan {
+public:
+    RatePlan(CListCtrl& list, CImageList& icons)
+        : m_list(list),
+          m_icons(icons),
+          m_nTcpEnd(TcpBlockEnd(list)),
+          m_nUdpRows(list.GetItemCount() - m_nTcpEnd),
+          m_nColumnLimit(std::max(1, list.GetHeaderCtrl()->GetItemCount())) {
+        IndexListedRows();
+    }
+
+    void PlanTcp(const RateEntry& entry) {
+        const auto known = m_firstTcpEndpoint.find({entry.local.str(), entry.remote.str()});
+        if (known != m_firstTcpEndpoint.end()) return SetRates({Block::Tcp, known->second}, entry);
+        // During the TCP entries the UDP block holds only listed rows.
+        std::optional<RowRef> candidate = Last(m_lastUdpLocal, Block::Udp, entry.local);
+        if (!candidate) candidate = Last(m_lastTcpLocal, Block::Tcp, entry.local);
+        NewRow row;
+        row.image = candidate ? Image(*candidate) : AddDefaultIcon();
+        Put(row, kColProtocol, _T("TCP"));
+        Put(row, kColLocal, entry.local);
+        Put(row, kColRemote, entry.remote);
+        CString state = candidate ? Cell(*candidate, kColState) : CString();
+        if (state.IsEmpty()) state = LoadLocalizedText(g_strLanguageFile, 13205, _T("IDS_MIB_TCP_STATE_ESTAB"));
+        Put(row, kColState, state);
+        Put(row, kColDownload, ShownRate(entry.up));
+        Put(row, kColUpload, ShownRate(entry.down));
+        Put(row, kColPath, candidate ? Cell(*candidate, kColPath) : CString());
+        const int index = m_nTcpEnd + static_cast<int>(m_newTcp.size());
+        m_firstTcpEndpoint.try_emplace({row.cells[kColLocal].str(), row.cells[kColRemote].str()}, index);
+        m_lastTcpLocal[row.cells[kColLocal].str()] = index;
+        m_newTcp.push_back(std::move(row));
+    }
+
+    void PlanUdp(const RateEntry& entry) {
+        const auto known = m_firstUdpLocal.find(entry.local.str());
+        if (known != m_firstUdpLocal.end()) return SetRates({Block::Udp, known->second}, entry);
+        const std::optional<RowRef> candidate = Last(m_lastTcpLocal, Block::Tcp, entry.local);
+        NewRow row;
+        row.image = candidate ? Image(*candidate) : AddDefaultIcon();
+        Put(row, kColProtocol, _T("UDP"));
+        if (candidate) {
+            Put(row, kColProcess, Cell(*candidate, kColProcess));
+            Put(row, kColPath, Cell(*candidate, kColPath));
+        }
+        Put(row, kColLocal, entry.local);
+        Put(row, kColDownload, ShownRate(entry.up));
+        Put(row, kColUpload, ShownRate(entry.down));
+        m_firstUdpLocal.try_emplace(row.cells[kColLocal].str(), m_nUdpRows + static_cast<int>(m_newUdp.size()));
+        m_newUdp.push_back(std::move(row));
+    }
+
+    void InsertNewRows() {
+        Insert(m_nTcpEnd, m_newTcp);
+        Insert(m_list.GetItemCount(), m_newUdp);
+    }
+
+private:
+    void IndexListedRows() {
+        const int rows = m_list.GetItemCount();
+        m_firstTcpEndpoint.reserve(static_cast<size_t>(m_nTcpEnd));
+        m_lastTcpLocal.reserve(static_cast<size_t>(m_nTcpEnd));
+        for (int row = 0; row < m_nTcpEnd; ++row) {
+            Text local = m_list.GetItemText(row, kColLocal).str();
+            m_firstTcpEndpoint.try_emplace({local, m_list.GetItemText(row, kColRemote).str()}, row);
+            m_lastTcpLocal[std::move(local)] = row;
+        }
+        m_lastUdpLocal.reserve(static_cast<size_t>(m_nUdpRows));
+        m_firstUdpLocal.reserve(static_cast<size_t>(m_nUdpRows));
+        for (int row = m_nTcpEnd; row < rows; ++row) {
+            Text local = m_list.GetItemText(row, kColLocal).str();
+            m_lastUdpLocal[local] = row - m_nTcpEnd;
+            m_firstUdpLocal.try_emplace(std::move(local), row - m_nTcpEnd);
+        }
+    }
+
+    static std::optional<RowRef> Last(const std::unordered_map<Text, int>& index, Block block, const CString& local) {
+        const auto row = index.find(local.str());
+        if (row == index.end()) return std::nullopt;
+        return RowRef{block, row->second};
+    }
+
+    // The listed row a reference names; -1 for a planned one.
+    int ListedRow(RowRef ref) const {
+        if (ref.block == Block::Tcp) return ref.index < m_nTcpEnd ? ref.index : -1;
+        return ref.index < m_nUdpRows ? m_nTcpEnd + ref.index : -1;
+    }
+
+    NewRow& Planned(RowRef ref) {
+        return ref.block == Block::Tcp ? m_newTcp[static_cast<size_t>(ref.index - m_nTcpEnd)]
+                                       : m_newUdp[static_cast<size_t>(ref.index - m_nUdpRows)];
+    }
+
+    CString Cell(RowRef ref, int column) {
+        const int listed = ListedRow(ref);
+        return listed >= 0 ? m_list.GetItemText(listed, column) : Planned(ref).cells[static_cast<size_t>(column)];
+    }
+
+    int Image(RowRef ref) {
+        const int listed = ListedRow(ref);
+        return listed >= 0 ? m_list.GetItemImage(listed) : Planned(ref).image;
+    }
+
+    void SetRates(RowRef ref, const RateEntry& entry) {
+        const int listed = ListedRow(ref);
+        if (listed < 0) {
+            Put(Planned(ref), kColDownload, ShownRate(entry.up));
+            Put(Planned(ref), kColUpload, ShownRate(entry.down));
+            return;
+        }
+        m_list.SetItemText(listed, kColDownload, ShownRate(entry.up));
+        m_list.SetItemText(listed, kColUpload, ShownRate(entry.down));
+    }
+
+    // A planned row keeps a cell only where the list would: in one of its columns (column 0
+    // always), so that later entries see what the list will show.
+    void Put(NewRow& row, int column, const CString& text) const {
+        if (column < m_nColumnLimit) row.cells[static_cast<size_t>(column)] = text;
+    }
+
+    int AddDefaultIcon() {
+        if (!m_hDefaultIcon) m_hDefaultIcon = AfxLoadIcon(IDI_PROGRAM);
+        return m_icons.Add(m_hDefaultIcon);
+    }
+
+    void Insert(int at, const std::vector<NewRow>& rows) {
+        if (rows.empty()) return;
+        at = m_list.InsertItems(at, static_cast<int>(rows.size()));
+        for (const NewRow& row : rows) {
+            for (size_t column = 0; column < row.cells.size(); ++column)
+                if (!row.cells[column].IsEmpty()) m_list.SetItemText(at, static_cast<int>(column), row.cells[column]);
+            m_list.SetItemImage(at, row.image);
+            ++at;
+        }
+    }
+
+    CListCtrl& m_list;
+    CImageList& m_icons;
+    HICON m_hDefaultIcon = nullptr;
+    const int m_nTcpEnd;        // the TCP block as listed; planned TCP rows follow it
+    const int m_nUdpRows;       // the UDP block as listed; planned UDP rows follow it
+    const int m_nColumnLimit;
+    std::vector<NewRow> m_newTcp, m_newUdp;
+    // TCP block: first row of each endpoint, last row of each local text. UDP block: last and
+    // first row of each local text.
+    std::unordered_map<Endpoint, int, EndpointHash> m_firstTcpEndpoint;
+    std::unordered_map<Text, int> m_lastTcpLocal;
+    std::unordered_map<Text, int> m_lastUdpLocal;
+    std::unordered_map<Text, int> m_firstUdpLocal;
+};
+
+}  // namespace
+
+void ApplyTrafficRates(CListCtrl& list, CImageList& icons, const RateAnswer& answer) {
+    RatePlan plan(list, icons);
+    for (const RateEntry& entry : answer.tcp) plan.PlanTcp(entry);
+    for (const RateEntry& entry : answer.udp) plan.PlanUdp(entry);
+    plan.InsertNewRows();
+}
+
+}  // namespace monitor

@@ -1,0 +1,53 @@
+// How a desktop finds a program's icon: the desktop entry (XDG data dirs, "applications")
+// whose Exec names the program, by its path or by a name that PATH resolves to it; then the
+// entry's Icon, a file or a name looked up in the icon theme (the desktop's theme and its
+// parents, then hicolor, then the unthemed pixmaps) near the list's 14 x 14 size, as PNG, SVG or
+// XPM. ExtractProgramIcon uses one lookup built from the environment.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "afx/cstring.h"
+#include "afx/icons.h"
+
+namespace shell {
+
+struct IconSearchPaths {
+    std::vector<std::filesystem::path> dataDirs;     // XDG data home first, then the data dirs
+    std::filesystem::path homeIconDir;               // ~/.icons, searched before the data dirs' icons
+    std::vector<std::filesystem::path> programDirs;  // PATH, for Exec names without a folder
+    std::string theme;                               // the desktop's icon theme; empty for none
+
+    // XDG_DATA_HOME, XDG_DATA_DIRS, HOME, PATH and the GTK settings' gtk-icon-theme-name, with
+    // the XDG defaults where a variable is unset.
+    static IconSearchPaths FromEnvironment();
+};
+
+class DesktopEntryIndex;
+class IconThemes;
+
+class ProgramIconLookup {
+public:
+    explicit ProgramIconLookup(IconSearchPaths paths);
+    ~ProgramIconLookup();
+    ProgramIconLookup(const ProgramIconLookup&) = delete;
+    ProgramIconLookup& operator=(const ProgramIconLookup&) = delete;
+
+    // The icon of the program file, or null; the answer is kept per path, so a path is looked up
+    // once. The desktop entries are read at the first call.
+    HICON Find(const CString& programPath);
+
+private:
+    HICON Lookup(const CString& programPath);
+
+    IconSearchPaths m_paths;
+    std::unique_ptr<DesktopEntryIndex> m_entries;
+    std::unique_ptr<IconThemes> m_themes;
+    std::unordered_map<std::u16string, HICON> m_byPath;
+};
+
+}  // namespace shell
