@@ -20,23 +20,6 @@ std::vector<CString> SplitItems(const CString& strParam) {
 
 }  // namespace
 
-CString SendCommand(const FirewallCommand& command, const CString& strParam, const CString& strType) {
-    CommandRecord record;
-    record.CommandNumber = command.number;
-    record.FunctionModule = _T("NetWorkFun");
-    record.Category = _T("NET");
-    record.CommandName = command.name;
-    record.Spare1 = _T("");
-    record.CommandTag = command.tag;
-    record.ParamText = strParam;
-    record.TypeText = strType;
-    record.Spare2 = _T("");
-    record.Number = 0;
-    CString answer;
-    ExecCMD(&record, &answer);
-    return answer;
-}
-
 bool JoinParamItems(std::initializer_list<ParamItem> items, CString& strParam, CString& strRefusal) {
     std::vector<CString> tagged;
     strParam.Empty();

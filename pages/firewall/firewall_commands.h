@@ -1,19 +1,17 @@
-// The commands this page sends, the record every one of them goes out in, and the tagged
+// The commands this page sends, and the tagged
 // parameter items of those that take some.
 #pragma once
 
 #include <initializer_list>
 
 #include "afx/cstring.h"
+#include "pages/common/page_command.h"
 #include "service/command_service.h"
 
 namespace firewall {
 
-struct FirewallCommand {
-    const char16_t* number;
-    const char16_t* name;
-    const char16_t* tag;
-};
+using FirewallCommand = pages::PageCommand;
+using pages::SendCommand;
 
 inline constexpr FirewallCommand kFirewallIsOn{u"13012000", u"WINDOWSFIREWALLISON", u"FIREWALL_WINDOWSFIREWALLISON"};
 inline constexpr FirewallCommand kFirewallEnable{u"13012100", u"WINDOWSFIREWALLENABLE",
@@ -32,9 +30,6 @@ inline constexpr FirewallCommand kPortEnable{u"13012800", u"WINDOWSFIREWALLPORTE
                                              u"FIREWALL_WINDOWSFIREWALLPORTENABLE"};
 inline constexpr FirewallCommand kGetException{u"13012900", u"WINDOWSFIREWALLGETEXCEPTION",
                                                u"FIREWALL_WINDOWSFIREWALLGETEXCEPTION"};
-
-// Sends the command on a fresh record and gives its whole answer.
-CString SendCommand(const FirewallCommand& command, const CString& strParam, const CString& strType);
 
 struct ParamItem {
     const char16_t* tag;  // "SZ" or "DW"

@@ -1,15 +1,13 @@
-// The commands this page sends, and the record every one of them goes out in.
+// The commands this page sends.
 #pragma once
 
 #include "afx/cstring.h"
+#include "pages/common/page_command.h"
 
 namespace ipconfig {
 
-struct IpConfigCommand {
-    const char16_t* number;
-    const char16_t* name;
-    const char16_t* tag;
-};
+using IpConfigCommand = pages::PageCommand;
+using pages::SendCommand;
 
 inline constexpr IpConfigCommand kGetAdapterConfigInfo{u"13011800", u"GETADAPTERCONFIGINFO",
                                                        u"IPCONFIG_GETADAPTERCONFIGINFO"};
@@ -19,10 +17,6 @@ inline constexpr IpConfigCommand kGetConnInfo{u"13011500", u"GETCONNINFO", u"IPC
 inline constexpr IpConfigCommand kSetDhcpEnable{u"13011200", u"SETDHCPENABLE", u"IPCONFIG_SETDHCPENABLE"};
 inline constexpr IpConfigCommand kRegSetIp{u"13011400", u"REGSETIP", u"IPCONFIG_REGSETIP"};
 inline constexpr IpConfigCommand kSetNetworkParm{u"13011100", u"SETNETWORKPARM", u"IPCONFIG_SETNETWORKPARM"};
-
-// Sends the command on a fresh record (its number, name and tag, the page's fixed fields, the
-// parameter and type texts) and gives the whole answer; what ExecCMD returns is not looked at.
-CString SendCommand(const IpConfigCommand& command, const CString& strParam, const CString& strType);
 
 // Parameters are joined by "%%" and nothing escapes it, so an adapter name holding "%%" would
 // reach the service as several parameters (another adapter, another index). For such a name the

@@ -1,26 +1,6 @@
 #include "pages/monitor/monitor_commands.h"
 
-#include "service/command_service.h"
-
 namespace monitor {
-
-CString SendCommand(const MonitorCommand& command, const CString& strParam, const CString& strType, int* pnReturned) {
-    CommandRecord record;
-    record.CommandNumber = command.number;
-    record.FunctionModule = _T("NetWorkFun");
-    record.Category = _T("NET");
-    record.CommandName = command.name;
-    record.Spare1 = _T("");
-    record.CommandTag = command.tag;
-    record.ParamText = strParam;
-    record.TypeText = strType;
-    record.Spare2 = _T("");
-    record.Number = 0;
-    CString answer;
-    const int returned = ExecCMD(&record, &answer);
-    if (pnReturned) *pnReturned = returned;
-    return answer;
-}
 
 CString NumberParam(int nValue) {
     CString param;

@@ -1,15 +1,13 @@
-// The commands this page sends, and the record every one of them goes out in.
+// The commands this page sends.
 #pragma once
 
 #include "afx/cstring.h"
+#include "pages/common/page_command.h"
 
 namespace monitor {
 
-struct MonitorCommand {
-    const char16_t* number;
-    const char16_t* name;
-    const char16_t* tag;
-};
+using MonitorCommand = pages::PageCommand;
+using pages::SendCommand;
 
 inline constexpr MonitorCommand kInitNetMonitor{u"13010100", u"INITNETMONITOR", u"NETMON_INIT"};
 inline constexpr MonitorCommand kCloseNetMonitor{u"13010200", u"CLOSENETMONITOR", u"NETMON_CLOSE"};
@@ -21,12 +19,6 @@ inline constexpr MonitorCommand kGetSysPortListMonitor{u"13010700", u"GETSYSPORT
                                                        u"NETMON_GETSYSPORTLIST"};
 inline constexpr MonitorCommand kGetAdapterConfigInfo{u"13011800", u"GETADAPTERCONFIGINFO",
                                                       u"IPCONFIG_GETADAPTERCONFIGINFO"};
-
-// Sends the command on a fresh record (the command's number, name and tag, the page's fixed
-// fields, the parameter and type texts) and gives its answer; *pnReturned takes what ExecCMD
-// returned, which only the re-target looks at.
-CString SendCommand(const MonitorCommand& command, const CString& strParam, const CString& strType,
-                    int* pnReturned = nullptr);
 
 // "DW**" and the number, the parameter of a single number.
 CString NumberParam(int nValue);
