@@ -19,6 +19,13 @@ CString QueryForAdapter(const ipconfig::IpConfigCommand& command, const CString&
     return {};
 }
 
+// Bits per second, as a 32-bit value taken as unsigned; a speed beyond 32 bits (a 10 Gbit/s link)
+// is kept whole rather than cut to a wrong figure.
+uint64_t LinkSpeedBits(const CString& text) {
+    const long long bits = DecimalToInt64(text);
+    return bits >= 0 ? static_cast<uint64_t>(bits) : static_cast<uint32_t>(DecimalToInt(text));
+}
+
 }  // namespace
 
 void CIPConfig::ShowDnsInfo() {
@@ -91,7 +98,8 @@ void CIPConfig::ShowDhcpInfo() {
 void CIPConfig::ShowConnInfo() {
     const AdapterRecord* adapter = SelectedAdapter();
     if (!adapter) return;
-    int32_t nConnTime = 0, nBandWidth = 0, nFireWalled = 0;
+    int32_t nConnTime = 0, nFireWalled = 0;
+    uint64_t nBandWidth = 0;
     CString strParam;
     strParam.Format(_T("SZ**%s%%%%DW**%d"), adapter->Name, adapter->Index);
     const CString strAnswer = QueryForAdapter(ipconfig::kGetConnInfo, adapter->Name, strParam, _T("SZDW"));
@@ -101,14 +109,14 @@ void CIPConfig::ShowConnInfo() {
         CMarkup xml;
         if (xml.SetDoc(strAnswer)) {
             nConnTime = DecimalToInt(ipconfig::ChildData(xml, _T("ConnTime")));
-            nBandWidth = DecimalToInt(ipconfig::ChildData(xml, _T("BandWidth")));
+            nBandWidth = LinkSpeedBits(ipconfig::ChildData(xml, _T("BandWidth")));
             nFireWalled = DecimalToInt(ipconfig::ChildData(xml, _T("FireWalled")));
         }
     }
     // Shown by the next clock tick.
     m_ConnDuration = CTimeSpan(static_cast<int64_t>(static_cast<uint32_t>(nConnTime)));
     CString strSpeed;
-    strSpeed.Format(_T("%.1f Mbps"), static_cast<uint32_t>(nBandWidth) / 1000000.0);
+    strSpeed.Format(_T("%.1f Mbps"), static_cast<double>(nBandWidth) / 1000000.0);
     m_editSpeed.SetWindowText(strSpeed);
     CString strFirewall = ipconfig::PageText(13218, _T("IDS_IPCONFIGFWUNABLE"));
     if (nFireWalled != 0) strFirewall = ipconfig::PageText(13217, _T("IDS_IPCONFIGFWENABLE"));

@@ -86,7 +86,9 @@ INSTANTIATE_TEST_SUITE_P(Answers, ConnInfoTest,
                                            ConnCase{"90061", "1500000", "2", "01:01:02", "1.5 Mbps", "已启用"},
                                            ConnCase{"86399", "1050000", "-1", "00:00:00", "1.1 Mbps", "已启用"},
                                            // Taken as unsigned: never negative.
-                                           ConnCase{"-1", "-1", "x", "06:28:16", "4295.0 Mbps", "已禁用"}));
+                                           ConnCase{"-1", "-1", "x", "06:28:16", "4295.0 Mbps", "已禁用"},
+                                           // Links past 4.29 Gbit/s keep their speed.
+                                           ConnCase{"0", "10000000000", "0", "00:00:01", "10000.0 Mbps", "已禁用"}));
 
 struct FailedQueryCase {
     const char* what;

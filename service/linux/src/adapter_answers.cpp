@@ -1,0 +1,122 @@
+#include "adapter_answers.h"
+
+#include <linux/if.h>
+
+#include <ctime>
+#include <optional>
+
+#include <pugixml.hpp>
+
+#include "adapter_sysfs.h"
+#include "afx/cstring.h"
+#include "dhcp_lease.h"
+#include "resolver_config.h"
+#include "service/command_error.h"
+#include "service/xml_text.h"
+
+namespace service::linux_system {
+
+namespace {
+
+struct AdapterDhcp {
+    std::string server;
+    std::string obtained;
+    std::string expires;
+};
+
+AdapterDhcp DhcpOf(const Adapter& adapter) {
+    const std::optional<DhcpLease> lease = FindAdapterLease(adapter);
+    if (!lease) return {};
+    AdapterDhcp dhcp;
+    if (lease->server) dhcp.server = lease->server->ToText();
+    dhcp.obtained = LeaseTimeText(lease->obtained);
+    dhcp.expires = LeaseTimeText(lease->expires);
+    return dhcp;
+}
+
+void AppendAdapter(pugi::xml_node root, const Adapter& adapter) {
+    const AdapterDhcp dhcp = DhcpOf(adapter);
+    const AdapterAddress* first = adapter.ipv4.empty() ? nullptr : &adapter.ipv4.front();
+    AppendTextElement(root, "Index", std::to_string(adapter.index));
+    AppendTextElement(root, "Name", PageText(adapter.name));
+    AppendTextElement(root, "Desc", PageText(AdapterDescription(adapter)));
+    AppendTextElement(root, "MAC", HardwareAddressText(adapter.hardwareAddress));
+    AppendTextElement(root, "Status", OperStateWord(adapter.operState));
+    AppendTextElement(root, "IP", first ? first->address.ToText() : "0.0.0.0");
+    AppendTextElement(root, "Mask", first ? Ipv4MaskText(first->prefixLength) : "0.0.0.0");
+    AppendTextElement(root, "Gateway", adapter.defaultGateway ? adapter.defaultGateway->ToText() : "");
+    // Fixed name servers only: the page takes an empty DNS for servers obtained automatically,
+    // which is what a lease's servers are. No fixed per-adapter servers are kept yet.
+    AppendTextElement(root, "DNS", "");
+    AppendTextElement(root, "DhcpEnabled", dhcp.server.empty() ? "0" : "1");
+    AppendTextElement(root, "DhcpServer", dhcp.server);
+    AppendTextElement(root, "LeaseObtained", dhcp.obtained);
+    AppendTextElement(root, "LeaseExpires", dhcp.expires);
+}
+
+// Seconds since the adapter's connection came up, as near as the kernel tells: the age of its
+// first IPv4 address, else of its IPv6 link-local address (which appears when the link comes up).
+// 0 while the link is down.
+uint32_t ConnectionSeconds(const Adapter& adapter) {
+    if (!(adapter.flags & IFF_LOWER_UP)) return 0;
+    const AdapterAddress* address = adapter.ipv4.empty() ? adapter.Ipv6LinkLocal() : &adapter.ipv4.front();
+    if (!address) return 0;
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    const uint64_t nowCentis = static_cast<uint64_t>(now.tv_sec) * 100 + static_cast<uint64_t>(now.tv_nsec) / 10000000;
+    return nowCentis > address->createdCentis ? static_cast<uint32_t>((nowCentis - address->createdCentis) / 100) : 0;
+}
+
+}  // namespace
+
+std::string PageText(const std::string& kernelText) { return ToUtf8(FromUtf8(kernelText)); }
+
+const Adapter& AdapterNamed(const std::vector<Adapter>& adapters, const std::string& name) {
+    for (const Adapter& adapter : adapters)
+        if (PageText(adapter.name) == name) return adapter;
+    throw CommandError("no network adapter is named \"" + name + "\"");
+}
+
+std::string AdapterConfigAnswer(const std::vector<Adapter>& adapters) {
+    if (adapters.empty()) return {};
+    pugi::xml_document document;
+    pugi::xml_node root = document.append_child("AdapterConfigInfo");
+    for (const Adapter& adapter : adapters) AppendAdapter(root, adapter);
+    return DocumentText(document);
+}
+
+std::string DnsAnswer() {
+    const auto servers = SystemNameservers();
+    if (!servers) return {};
+    std::vector<std::string> ipv4;
+    for (const IpAddress& server : *servers)
+        if (server.IsV4() && ipv4.size() < 2) ipv4.push_back(server.ToText());
+    ipv4.resize(2);
+    pugi::xml_document document;
+    pugi::xml_node root = document.append_child("DNSInfo");
+    AppendTextElement(root, "PreferedDNS", ipv4[0]);
+    AppendTextElement(root, "AlternateDNS", ipv4[1]);
+    return DocumentText(document);
+}
+
+std::string DhcpAnswer(const std::vector<Adapter>& adapters, const std::string& name) {
+    const AdapterDhcp dhcp = DhcpOf(AdapterNamed(adapters, name));
+    pugi::xml_document document;
+    pugi::xml_node root = document.append_child("DHCPInfo");
+    AppendTextElement(root, "DhcpServer", dhcp.server);
+    AppendTextElement(root, "LeaseObtainedTime", dhcp.obtained);
+    AppendTextElement(root, "LeaseTerminatesTime", dhcp.expires);
+    return DocumentText(document);
+}
+
+std::string ConnectionAnswer(const std::vector<Adapter>& adapters, const std::string& name) {
+    const Adapter& adapter = AdapterNamed(adapters, name);
+    pugi::xml_document document;
+    pugi::xml_node root = document.append_child("ConnInfo");
+    AppendTextElement(root, "ConnTime", std::to_string(ConnectionSeconds(adapter)));
+    AppendTextElement(root, "BandWidth", std::to_string(AdapterSpeedBitsPerSecond(adapter.name)));
+    AppendTextElement(root, "FireWalled", "0");  // no firewall backend yet: reported off
+    return DocumentText(document);
+}
+
+}  // namespace service::linux_system

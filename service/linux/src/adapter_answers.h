@@ -1,0 +1,26 @@
+// Answers of the network configuration queries, read from the running system.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "adapter_table.h"
+
+namespace service::linux_system {
+
+// GETADAPTERCONFIGINFO: one group of elements per adapter; empty when there is none.
+std::string AdapterConfigAnswer(const std::vector<Adapter>& adapters);
+// GETDNSINFO: the first two IPv4 name servers of the resolver (the pages' fields hold IPv4 only).
+std::string DnsAnswer();
+// GETDHCPINFO for one adapter; throws CommandError for an unknown one.
+std::string DhcpAnswer(const std::vector<Adapter>& adapters, const std::string& name);
+// GETCONNINFO for one adapter; throws CommandError for an unknown one.
+std::string ConnectionAnswer(const std::vector<Adapter>& adapters, const std::string& name);
+
+// The adapter whose name reads as this text (names are compared as the pages see them, after the
+// UTF-16 round trip); throws CommandError when there is none.
+const Adapter& AdapterNamed(const std::vector<Adapter>& adapters, const std::string& name);
+// A name as the pages see it: valid UTF-8, invalid bytes replaced.
+std::string PageText(const std::string& kernelText);
+
+}  // namespace service::linux_system

@@ -1,0 +1,54 @@
+#include "endpoint_answers.h"
+
+#include <pugixml.hpp>
+
+#include "endpoint_text.h"
+#include "service/xml_text.h"
+
+namespace service::linux_system {
+
+namespace {
+
+void AppendEndpoint(pugi::xml_node list, const SocketEntry& socket, const ProcessInfo* owner) {
+    AppendTextElement(list, "Local", EndpointText(socket.localAddress, socket.localPort));
+    AppendTextElement(list, "Remote", EndpointText(socket.remoteAddress, socket.remotePort));
+    AppendTextElement(list, "Process", owner ? owner->name : "");
+    AppendTextElement(list, "ProPath", owner ? owner->path : "");
+    if (socket.transport == Transport::Tcp) AppendTextElement(list, "Status", TcpStateWord(socket.state));
+}
+
+void AppendRate(pugi::xml_node list, const EndpointRate& rate) {
+    AppendTextElement(list, "Local", rate.local);
+    if (rate.transport == Transport::Tcp) AppendTextElement(list, "Remote", rate.remote);
+    AppendTextElement(list, "Up", RateText(rate.downloadBytesPerSecond));
+    AppendTextElement(list, "Down", RateText(rate.uploadBytesPerSecond));
+}
+
+}  // namespace
+
+std::string EndpointLister::Answer(bool showLocal) {
+    auto sockets = ReadSockets({});
+    if (!sockets) return {};
+    m_owners.Update(*sockets);  // all of them, so that showing local endpoints costs no new walk
+    if (!showLocal) std::erase_if(*sockets, [](const SocketEntry& s) { return s.localAddress.IsLoopback(); });
+    if (sockets->empty()) return {};
+    pugi::xml_document document;
+    pugi::xml_node root = document.append_child("PortList");
+    pugi::xml_node tcp = root.append_child("TCP");
+    pugi::xml_node udp = root.append_child("UDP");
+    for (const SocketEntry& socket : *sockets)
+        AppendEndpoint(socket.transport == Transport::Tcp ? tcp : udp, socket, m_owners.OwnerOf(socket.inode));
+    return DocumentText(document);
+}
+
+std::string RatesAnswer(const std::vector<EndpointRate>& rates) {
+    if (rates.empty()) return {};
+    pugi::xml_document document;
+    pugi::xml_node root = document.append_child("PortList");
+    pugi::xml_node tcp = root.append_child("TCP");
+    pugi::xml_node udp = root.append_child("UDP");
+    for (const EndpointRate& rate : rates) AppendRate(rate.transport == Transport::Tcp ? tcp : udp, rate);
+    return DocumentText(document);
+}
+
+}  // namespace service::linux_system

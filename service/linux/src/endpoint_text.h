@@ -1,0 +1,17 @@
+// The texts of an endpoint listing: "192.0.2.1:80", "[2001:db8::1]:443" and the TCP state words.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "ip_address.h"
+
+namespace service::linux_system {
+
+// The address as the kernel holds it and the port; an unconnected socket's peer is "0.0.0.0:0" or "[::]:0".
+std::string EndpointText(const IpAddress& address, uint16_t port);
+
+// "ESTABLISHED", "LISTENING", "TIME_WAIT", ... for the kernel's TCP_* state.
+const char* TcpStateWord(int state);
+
+}  // namespace service::linux_system

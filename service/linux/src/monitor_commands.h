@@ -1,0 +1,29 @@
+// The traffic monitor's commands: open (plain or on a position of the description list), clear,
+// close, the description list and the rate reading.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "service/params.h"
+#include "traffic_monitor.h"
+
+namespace service::linux_system {
+
+class MonitorCommands {
+public:
+    // INITNETMONITOR. Without a parameter: the adapter of the default route (else the first one
+    // that is up); with "DW**n": entry n of the last description list. Throws CommandError when
+    // there is no such adapter.
+    void Open(const Params& params);
+    void Clear();  // CLEARNETMONITOR: the measurement starts again; harmless while closed
+    void Close();  // CLOSENETMONITOR: harmless while closed
+    std::string Descriptions();  // GETDESCRIPTIONSMONITOR
+    std::string Rates();         // GETPORTLISTMONITOR; throws CommandError while closed
+
+private:
+    TrafficMonitor m_monitor;
+    std::vector<std::string> m_describedNames;  // adapter names in the order of the last description list
+};
+
+}  // namespace service::linux_system

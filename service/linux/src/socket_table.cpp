@@ -1,0 +1,90 @@
+#include "socket_table.h"
+
+#include <libmnl/libmnl.h>
+#include <linux/inet_diag.h>
+#include <linux/sock_diag.h>
+#include <linux/tcp.h>
+#include <netinet/in.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
+
+#include "netlink_attributes.h"
+#include "netlink_socket.h"
+
+namespace service::linux_system {
+
+namespace {
+
+constexpr uint32_t kAllStates = ~uint32_t{0};
+
+nlmsghdr& DumpRequest(char* buffer, uint8_t family, uint8_t protocol, bool counters) {
+    nlmsghdr* request = mnl_nlmsg_put_header(buffer);
+    request->nlmsg_type = SOCK_DIAG_BY_FAMILY;
+    request->nlmsg_flags = NLM_F_REQUEST | NLM_F_DUMP;
+    auto* body = static_cast<inet_diag_req_v2*>(mnl_nlmsg_put_extra_header(request, sizeof(inet_diag_req_v2)));
+    body->sdiag_family = family;
+    body->sdiag_protocol = protocol;
+    body->idiag_states = kAllStates;
+    if (counters) body->idiag_ext = 1 << (INET_DIAG_INFO - 1);
+    return *request;
+}
+
+IpAddress DiagAddress(uint8_t family, const uint32_t (&words)[4]) {
+    return family == AF_INET ? IpAddress::V4(words) : IpAddress::V6(words);
+}
+
+std::optional<TcpByteCounters> ReadCounters(const nlmsghdr& message) {
+    const auto attributes = ParseAttributes<INET_DIAG_INFO + 1>(message, sizeof(inet_diag_msg));
+    const nlattr* attribute = attributes[INET_DIAG_INFO];
+    if (!attribute) return std::nullopt;
+    // Older kernels send a shorter tcp_info; the counters are there only when it reaches them.
+    tcp_info info{};
+    const size_t size = mnl_attr_get_payload_len(attribute);
+    if (size < offsetof(tcp_info, tcpi_bytes_received) + sizeof info.tcpi_bytes_received) return std::nullopt;
+    std::memcpy(&info, mnl_attr_get_payload(attribute), std::min(size, sizeof info));
+    return TcpByteCounters{info.tcpi_bytes_received, info.tcpi_bytes_acked};
+}
+
+void AddSocket(const nlmsghdr& message, Transport transport, bool counters, std::vector<SocketEntry>& sockets) {
+    const auto* diag = MessageHeader<inet_diag_msg>(message);
+    if (message.nlmsg_type != SOCK_DIAG_BY_FAMILY || !diag) return;
+    SocketEntry& entry = sockets.emplace_back();
+    entry.transport = transport;
+    entry.state = diag->idiag_state;
+    entry.localAddress = DiagAddress(diag->idiag_family, diag->id.idiag_src);
+    entry.remoteAddress = DiagAddress(diag->idiag_family, diag->id.idiag_dst);
+    entry.localPort = ntohs(diag->id.idiag_sport);
+    entry.remotePort = ntohs(diag->id.idiag_dport);
+    entry.inode = diag->idiag_inode;
+    entry.cookie = uint64_t{diag->id.idiag_cookie[1]} << 32 | diag->id.idiag_cookie[0];
+    if (counters) entry.counters = ReadCounters(message);
+}
+
+}  // namespace
+
+std::optional<std::vector<SocketEntry>> ReadSockets(const SocketQuery& query) {
+    std::vector<SocketEntry> sockets;
+    char buffer[MNL_SOCKET_BUFFER_SIZE];
+    bool opened = false;
+    auto dump = [&](Transport transport, uint8_t protocol, bool counters) {
+        for (uint8_t family : {AF_INET, AF_INET6}) {
+            // A socket per dump: one that failed part-way may still hold the rest of its answer.
+            auto socket = NetlinkSocket::Open(NETLINK_SOCK_DIAG);
+            if (!socket) continue;
+            opened = true;
+            const size_t before = sockets.size();
+            const bool done = socket->Dump(DumpRequest(buffer, family, protocol, counters), [&](const nlmsghdr& m) {
+                AddSocket(m, transport, counters, sockets);
+            });
+            if (!done) sockets.resize(before);  // a family that failed part-way adds nothing
+        }
+    };
+    if (query.tcp) dump(Transport::Tcp, IPPROTO_TCP, query.tcpCounters);
+    if (query.udp) dump(Transport::Udp, IPPROTO_UDP, false);
+    if (!opened) return std::nullopt;
+    return sockets;
+}
+
+}  // namespace service::linux_system

@@ -1,0 +1,60 @@
+// What the backend answers before any system is read: the firewall as off, the set commands as
+// not supported yet, and records that do not belong to a command.
+#include <gtest/gtest.h>
+
+#include "service/linux_backend.h"
+#include "service_client.h"
+
+namespace netpages_test {
+namespace {
+
+using service::Command;
+
+TEST(LinuxBackendAnswers, FirewallIsOffWithoutExceptions) {
+    auto backend = service::CreateLinuxBackend();
+    const Reply state = Ask(*backend, Command::FirewallIsOn);
+    EXPECT_EQ(state.result, 0);
+    EXPECT_EQ(state.text, "0");
+    const Reply exceptions = Ask(*backend, Command::FirewallGetException);
+    EXPECT_EQ(exceptions.result, 0);
+    ASSERT_TRUE(exceptions.IsXml()) << exceptions.text;
+    EXPECT_TRUE(exceptions.Root().child("Apps"));
+    EXPECT_FALSE(exceptions.Root().child("Apps").first_child());
+    EXPECT_FALSE(exceptions.Root().child("Ports").first_child());
+}
+
+TEST(LinuxBackendAnswers, SetCommandsAreNotSupportedYet) {
+    auto backend = service::CreateLinuxBackend();
+    const std::vector<std::pair<Command, std::string>> sets = {
+        {Command::SetNetworkParm, "<Network />"},  {Command::SetDhcpEnable, "SZ**eth0%%SZ**1"},
+        {Command::RegSetIp, "<Network />"},        {Command::FirewallEnable, ""},
+        {Command::FirewallDisable, ""},            {Command::FirewallAppAdd, "<Apps />"},
+        {Command::FirewallAppRemove, "<Apps />"},  {Command::FirewallAppEnable, "<Apps />"},
+        {Command::FirewallPortAdd, "<Ports />"},   {Command::FirewallPortRemove, "<Ports />"},
+        {Command::FirewallPortEnable, "<Ports />"}};
+    for (const auto& [command, parameters] : sets) {
+        const Reply reply = Ask(*backend, command, parameters);
+        SCOPED_TRACE(reply.text);
+        EXPECT_NE(reply.result, 0);
+        EXPECT_NE(reply.text.find("not supported yet"), std::string::npos);
+    }
+}
+
+TEST(LinuxBackendAnswers, RecordOfNoCommandIsAnErrorText) {
+    auto backend = service::CreateLinuxBackend();
+    CommandRecord wrongTag = RecordFor(Command::GetDnsInfo);
+    wrongTag.CommandTag = u"IPCONFIG_GETDHCPINFO";
+    CommandRecord unknown = RecordFor(Command::GetDnsInfo);
+    unknown.CommandName = u"FORMATDISK";
+    CommandRecord badNumber = RecordFor(Command::GetDhcpInfo, "SZ**eth0");
+    badNumber.ParamText = u"DW**twelve";
+    for (const CommandRecord& record : {wrongTag, unknown, badNumber}) {
+        CString answer;
+        EXPECT_NE(backend->Execute(record, answer), 0);
+        EXPECT_FALSE(answer.IsEmpty());
+        EXPECT_NE(answer.GetAt(0), u'<') << ToUtf8(answer);
+    }
+}
+
+}  // namespace
+}  // namespace netpages_test

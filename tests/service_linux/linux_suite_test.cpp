@@ -1,0 +1,81 @@
+// The shared service suite on the real machine: a test namespace with a link that carries the
+// default route, a second link on fixed addressing and endpoints on both loopback and the link.
+// Only the monitor family runs here: the addressing and firewall families change the system,
+// which this backend does not do yet.
+#include <sched.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <thread>
+
+#include "paced_transfer.h"
+#include "service/linux_backend.h"
+#include "service_suite.h"
+#include "test_network.h"
+#include "test_sockets.h"
+
+namespace service::suite {
+namespace {
+
+using namespace netpages_test;
+
+// What the machine of one suite test holds; it lives as long as the machine's wait function.
+struct LinuxMachine {
+    PeerNamespace peer;
+    std::unique_ptr<VethPair> wan;
+    std::unique_ptr<VethPair> lan;
+    std::unique_ptr<PacedTransfer> traffic;  // so that the rate answers have entries
+    std::vector<int> sockets;
+    ~LinuxMachine() {
+        for (int fd : sockets) close(fd);
+    }
+};
+
+SuiteMachine MakeLinuxMachine() {
+    SuiteMachine machine;
+    std::string why;
+    if (!EnterTestNamespace(why)) return machine;  // no backend: the suite fails its set-up with the reason below
+    auto held = std::make_shared<LinuxMachine>();
+    held->wan = std::make_unique<VethPair>("np-wan", "p-wan", held->peer);
+    held->lan = std::make_unique<VethPair>("np-lan", "p-lan", held->peer);
+    RunChecked({"ip", "addr", "add", "192.0.2.1/24", "dev", "np-wan"});
+    RunChecked(held->peer.Inside({"ip", "addr", "add", "192.0.2.254/24", "dev", "p-wan"}));
+    RunChecked({"ip", "route", "add", "default", "via", "192.0.2.254", "dev", "np-wan"});
+    RunChecked({"ip", "addr", "add", "198.51.100.1/24", "dev", "np-lan"});
+    held->sockets = {BoundSocket(SOCK_STREAM, "127.0.0.1", 7601, true),
+                     BoundSocket(SOCK_STREAM, "192.0.2.1", 7602, true), BoundSocket(SOCK_DGRAM, "192.0.2.1", 7603)};
+    held->traffic = std::make_unique<PacedTransfer>(held->peer, "192.0.2.1", "192.0.2.254",
+                                                    Paces{20000, 10000, 20000, 10000});
+    machine.backend = CreateLinuxBackend();
+    machine.wait = [held](std::chrono::milliseconds time) { std::this_thread::sleep_for(time); };
+    machine.fixedAdapter = "np-lan";
+    machine.freeAddress = "198.51.100.99";
+    machine.freeMask = "255.255.255.0";
+    machine.showsAddressWhileAcquiring = false;
+    return machine;
+}
+
+// Whether this process could make its test namespaces, tried in a child that then ends.
+bool NamespacesAvailable() {
+    if (geteuid() != 0) return false;
+    const pid_t child = fork();
+    if (child == 0) _exit(unshare(CLONE_NEWNET | CLONE_NEWNS) == 0 ? 0 : 1);
+    int status = 0;
+    return child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+std::vector<SuiteBackend> LinuxMachines() {
+    if (!NamespacesAvailable()) return {};  // not root or no namespaces: nothing to run the suite on
+    return {{"Linux", MakeLinuxMachine}};
+}
+
+INSTANTIATE_TEST_SUITE_P(Linux, MonitorSuite, testing::ValuesIn(LinuxMachines()), SuiteBackendName);
+
+}  // namespace
+
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(AddressingSuite);
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(FirewallSuite);
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(MonitorSuite);
+
+}  // namespace service::suite

@@ -1,0 +1,138 @@
+#include "test_network.h"
+
+#include <fcntl.h>
+#include <sched.h>
+#include <signal.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+
+#include <gtest/gtest.h>
+
+namespace netpages_test {
+
+namespace {
+
+constexpr const char* kResolvConf = "/tmp/resolv.conf";
+
+bool Fail(std::string& why, const std::string& step) {
+    why = step + ": " + std::strerror(errno);
+    return false;
+}
+
+bool MountPrivateTree(std::string& why) {
+    if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return Fail(why, "private mounts");
+    // sysfs shows the network namespace of whoever mounted it.
+    if (umount2("/sys", MNT_DETACH) != 0 || mount("sysfs", "/sys", "sysfs", 0, nullptr) != 0)
+        return Fail(why, "mount /sys");
+    if (mount("tmpfs", "/tmp", "tmpfs", 0, "mode=1777") != 0) return Fail(why, "mount /tmp");
+    mkdir("/var/lib/dhcp", 0755);
+    if (mount("tmpfs", "/var/lib/dhcp", "tmpfs", 0, "mode=0755") != 0) return Fail(why, "mount /var/lib/dhcp");
+    std::ofstream(kResolvConf) << "";
+    if (mount(kResolvConf, "/etc/resolv.conf", nullptr, MS_BIND, nullptr) != 0) return Fail(why, "bind resolv.conf");
+    return true;
+}
+
+bool Enter(std::string& why) {
+    if (geteuid() != 0) {
+        why = "not running as root";
+        return false;
+    }
+    if (unshare(CLONE_NEWNET | CLONE_NEWNS) != 0) return Fail(why, "unshare");
+    if (!MountPrivateTree(why)) return false;
+    const CommandResult lo = RunCommand({"ip", "link", "set", "dev", "lo", "up"});
+    if (lo.status != 0) {
+        why = "ip link set lo up: " + lo.errors;
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool EnterTestNamespace(std::string& why) {
+    static std::string reason;
+    static const bool entered = Enter(reason);
+    why = reason;
+    return entered;
+}
+
+std::string TestResolvConfPath() { return kResolvConf; }
+
+PeerNamespace::PeerNamespace() {
+    int ready[2];
+    int release[2];
+    if (pipe2(ready, O_CLOEXEC) != 0) return;
+    if (pipe2(release, O_CLOEXEC) != 0) {
+        close(ready[0]);
+        close(ready[1]);
+        return;
+    }
+    const pid_t pid = fork();
+    if (pid == 0) {
+        // Only async-signal-safe calls here: the test process may have threads.
+        close(release[1]);
+        close(ready[0]);
+        const char ok = unshare(CLONE_NEWNET) == 0 ? '1' : '0';
+        if (write(ready[1], &ok, 1) != 1 || ok != '1') _exit(1);
+        char ignored;
+        while (read(release[0], &ignored, 1) > 0) {}
+        _exit(0);
+    }
+    close(ready[1]);
+    close(release[0]);
+    char ok = '0';
+    const bool started = pid > 0 && read(ready[0], &ok, 1) == 1 && ok == '1';
+    close(ready[0]);
+    m_release = release[1];
+    m_holder = pid;
+    if (!started) return;
+    RunChecked(Inside({"ip", "link", "set", "dev", "lo", "up"}));
+}
+
+PeerNamespace::~PeerNamespace() {
+    if (m_release >= 0) close(m_release);
+    if (m_holder > 0) waitpid(m_holder, nullptr, 0);
+}
+
+Arguments PeerNamespace::Inside(const Arguments& command) const {
+    Arguments arguments{"nsenter", "--net=/proc/" + std::to_string(m_holder) + "/ns/net", "--"};
+    arguments.insert(arguments.end(), command.begin(), command.end());
+    return arguments;
+}
+
+bool PeerNamespace::EnterOnThisThread() const {
+    const int fd = open(("/proc/" + std::to_string(m_holder) + "/ns/net").c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool entered = setns(fd, CLONE_NEWNET) == 0;
+    close(fd);
+    return entered;
+}
+
+bool PeerNamespace::RunInside(const std::function<void()>& work) const {
+    const int own = open("/proc/thread-self/ns/net", O_RDONLY | O_CLOEXEC);
+    if (own < 0) return false;
+    const bool entered = EnterOnThisThread();
+    if (entered) work();
+    const bool back = setns(own, CLONE_NEWNET) == 0;
+    close(own);
+    if (!back) std::abort();  // the rest of the test would run in the wrong namespace
+    return entered;
+}
+
+VethPair::VethPair(std::string local, std::string remote, const PeerNamespace& peer)
+    : m_local(std::move(local)), m_remote(std::move(remote)) {
+    RunChecked({"ip", "link", "add", "name", m_local, "type", "veth", "peer", "name", m_remote, "netns",
+                std::to_string(peer.HolderPid())});
+    RunChecked({"ip", "link", "set", "dev", m_local, "up"});
+    RunChecked(peer.Inside({"ip", "link", "set", "dev", m_remote, "up"}));
+}
+
+VethPair::~VethPair() { RunCommand({"ip", "link", "del", "dev", m_local}); }
+
+}  // namespace netpages_test
