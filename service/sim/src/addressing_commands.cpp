@@ -16,7 +16,10 @@ std::string OptionalAddress(uint32_t address) { return address ? FormatIpv4(addr
 
 std::string BlankJoined(const std::vector<uint32_t>& addresses) {
     std::string text;
-    for (const uint32_t address : addresses) text += (text.empty() ? "" : " ") + FormatIpv4(address);
+    for (const uint32_t address : addresses) {
+        if (!text.empty()) text += ' ';
+        text += FormatIpv4(address);
+    }
     return text;
 }
 
