@@ -148,7 +148,15 @@ INSTANTIATE_TEST_SUITE_P(
                   {kEth0, With(FixedAdapter("2", "x", "10.0.0.2", "255.0.0.0", "10.0.0.1"), "Name", ""),
                    FixedAdapter("3", "wlan0", "10.0.0.3", "255.0.0.0", "10.0.0.1")},
                   {"eth0 adapter"}, "52:54:00:00:00:1", false},
-        GroupCase{"more than 10", ElevenAdapters(), Descs(10), "52:54:00:00:00:0", false}),
+        GroupCase{"more than 10", ElevenAdapters(), Descs(10), "52:54:00:00:00:0", false},
+        // A group ends at the next "Index": what it lacks is not taken from the adapter after it.
+        GroupCase{"no MAC before one with it",
+                  {Without(kEth0, "MAC"), FixedAdapter("2", "wlan0", "10.0.0.2", "255.0.0.0", "10.0.0.1")},
+                  {"eth0 adapter", "wlan0 adapter"}, "", false},
+        GroupCase{"no DhcpEnabled before a DHCP adapter",
+                  {Without(kEth0, "DhcpEnabled"),
+                   With(FixedAdapter("2", "wlan0", "10.0.0.2", "255.0.0.0", "10.0.0.1"), "DhcpServer", "192.0.2.1")},
+                  {"eth0 adapter", "wlan0 adapter"}, "52:54:00:00:00:1", false}),
     [](const auto& info) {
         std::string name = info.param.what;
         std::replace_if(name.begin(), name.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');

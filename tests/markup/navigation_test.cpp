@@ -75,8 +75,16 @@ TEST(MarkupNavigation, ChildDataOnlyForAChildJustFound) {
     EXPECT_FALSE(xml.FindChildElem(u"missing"));
     EXPECT_EQ(xml.GetChildData(), u"");
     EXPECT_FALSE(xml.FindChildElem(u"r")) << "the root is not its own child";
-    EXPECT_FALSE(xml.FindChildElem(nullptr));
     EXPECT_TRUE(xml.FindChildElem(u"c")) << "failed searches kept the position after \"a\"";
+}
+
+TEST(MarkupNavigation, ANamelessSearchVisitsEveryChildInOrder) {
+    CMarkup xml;
+    ASSERT_TRUE(xml.SetDoc(u"<r>text<a>1</a><!-- note --><b>2</b><a>3</a></r>"));
+    std::u16string seen;
+    while (xml.FindChildElem()) seen += xml.GetChildTagName().str() + u"=" + xml.GetChildData().str() + u" ";
+    EXPECT_EQ(seen, u"a=1 b=2 a=3 ");
+    EXPECT_EQ(xml.GetChildTagName(), u"") << "after the last child";
 }
 
 TEST(MarkupNavigation, EmptyNavigatorHasNothingToFindOrEnter) {

@@ -73,13 +73,24 @@ bool CMarkup::SetDoc(const CString& text) {
 bool CMarkup::FindChildElem(MCD_CSTR name) {
     Impl& s = *m_impl;
     s.bChildData = false;
-    if (!s.current || IsEmpty(name)) return false;
-    const std::string wanted = Utf8(name);
-    const pugi::xml_node match = s.child ? s.child.next_sibling(wanted.c_str()) : s.current.child(wanted.c_str());
+    if (!s.current) return false;
+    pugi::xml_node match;
+    if (IsEmpty(name)) {
+        match = s.child ? s.child.next_sibling() : s.current.first_child();
+        while (match && match.type() != pugi::node_element) match = match.next_sibling();
+    } else {
+        const std::string wanted = Utf8(name);
+        match = s.child ? s.child.next_sibling(wanted.c_str()) : s.current.child(wanted.c_str());
+    }
     if (!match) return false;
     s.child = match;
     s.bChildData = true;
     return true;
+}
+
+CString CMarkup::GetChildTagName() const {
+    const Impl& s = *m_impl;
+    return s.bChildData ? FromUtf8(s.child.name()) : CString();
 }
 
 CString CMarkup::GetChildData() const {

@@ -65,9 +65,11 @@ public:
     // Replaces the navigator's document; false, with an empty navigator, when the text is refused.
     bool SetDoc(const CString& text);
 
-    // False when the name is null or empty, there is no current element, or no child of that
-    // name follows the child found last.
-    bool FindChildElem(MCD_CSTR name);
+    // False when there is no current element or no child of that name follows the child found
+    // last. A null or empty name finds the next child of any name.
+    bool FindChildElem(MCD_CSTR name = nullptr);
+    // The name of the child found last; empty when none was found or the latest search failed.
+    CString GetChildTagName() const;
     // The text of the child found last: its text and CDATA content, child elements left out.
     // Empty when no child has been found or the latest FindChildElem failed.
     CString GetChildData() const;
