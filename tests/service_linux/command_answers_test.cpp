@@ -23,20 +23,19 @@ TEST(LinuxBackendAnswers, FirewallIsOffWithoutExceptions) {
     EXPECT_FALSE(exceptions.Root().child("Ports").first_child());
 }
 
-TEST(LinuxBackendAnswers, SetCommandsAreNotSupportedYet) {
+// Malformed set commands answer an error text before anything is touched (these run on the
+// test machine itself, so only malformed ones are sent).
+TEST(LinuxBackendAnswers, MalformedSetCommandsAnswerAnErrorText) {
     auto backend = service::CreateLinuxBackend();
     const std::vector<std::pair<Command, std::string>> sets = {
-        {Command::SetNetworkParm, "<Network />"},  {Command::SetDhcpEnable, "SZ**eth0%%SZ**1"},
-        {Command::RegSetIp, "<Network />"},        {Command::FirewallEnable, ""},
-        {Command::FirewallDisable, ""},            {Command::FirewallAppAdd, "<Apps />"},
-        {Command::FirewallAppRemove, "<Apps />"},  {Command::FirewallAppEnable, "<Apps />"},
-        {Command::FirewallPortAdd, "<Ports />"},   {Command::FirewallPortRemove, "<Ports />"},
-        {Command::FirewallPortEnable, "<Ports />"}};
+        {Command::SetNetworkParm, "<Network />"},  {Command::RegSetIp, "<Network />"},
+        {Command::FirewallAppAdd, "<Apps />"},     {Command::FirewallAppRemove, "<Apps />"},
+        {Command::FirewallPortAdd, "<Ports />"},   {Command::FirewallPortRemove, "<Ports />"}};
     for (const auto& [command, parameters] : sets) {
         const Reply reply = Ask(*backend, command, parameters);
         SCOPED_TRACE(reply.text);
         EXPECT_NE(reply.result, 0);
-        EXPECT_NE(reply.text.find("not supported yet"), std::string::npos);
+        EXPECT_EQ(reply.text.rfind("ERROR", 0), 0u);
     }
 }
 

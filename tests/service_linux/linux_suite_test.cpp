@@ -1,12 +1,14 @@
 // The shared service suite on the real machine: a test namespace with a link that carries the
 // default route, a second link on fixed addressing and endpoints on both loopback and the link.
-// Only the monitor family runs here: the addressing and firewall families change the system,
-// which this backend does not do yet.
+// The monitor and firewall families run here; the addressing family's DHCP cases need a DHCP
+// server on the link, which tests/service_netconfig sets up for the addressing changes.
 #include <sched.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <cstdlib>
 #include <thread>
 
 #include "paced_transfer.h"
@@ -47,7 +49,12 @@ SuiteMachine MakeLinuxMachine() {
                      BoundSocket(SOCK_STREAM, "192.0.2.1", 7602, true), BoundSocket(SOCK_DGRAM, "192.0.2.1", 7603)};
     held->traffic = std::make_unique<PacedTransfer>(held->peer, "192.0.2.1", "192.0.2.254",
                                                     Paces{20000, 10000, 20000, 10000});
+    // Each machine keeps its changes (the firewall's state) in a folder of its own.
+    static std::atomic<int> machines = 0;
+    const std::string state = "/tmp/netpages-linux-suite-" + std::to_string(getpid()) + "-" + std::to_string(++machines);
+    setenv("NETPAGES_LINUX_STATE", state.c_str(), 1);
     machine.backend = CreateLinuxBackend();
+    unsetenv("NETPAGES_LINUX_STATE");
     machine.wait = [held](std::chrono::milliseconds time) { std::this_thread::sleep_for(time); };
     machine.fixedAdapter = "np-lan";
     machine.freeAddress = "198.51.100.99";
@@ -71,6 +78,7 @@ std::vector<SuiteBackend> LinuxMachines() {
 }
 
 INSTANTIATE_TEST_SUITE_P(Linux, MonitorSuite, testing::ValuesIn(LinuxMachines()), SuiteBackendName);
+INSTANTIATE_TEST_SUITE_P(Linux, FirewallSuite, testing::ValuesIn(LinuxMachines()), SuiteBackendName);
 
 }  // namespace
 

@@ -34,7 +34,7 @@ AdapterDhcp DhcpOf(const Adapter& adapter) {
     return dhcp;
 }
 
-void AppendAdapter(pugi::xml_node root, const Adapter& adapter) {
+void AppendAdapter(pugi::xml_node root, const Adapter& adapter, const DnsServersOf& dnsServersOf) {
     const AdapterDhcp dhcp = DhcpOf(adapter);
     const AdapterAddress* first = adapter.ipv4.empty() ? nullptr : &adapter.ipv4.front();
     AppendTextElement(root, "Index", std::to_string(adapter.index));
@@ -46,8 +46,8 @@ void AppendAdapter(pugi::xml_node root, const Adapter& adapter) {
     AppendTextElement(root, "Mask", first ? Ipv4MaskText(first->prefixLength) : "0.0.0.0");
     AppendTextElement(root, "Gateway", adapter.defaultGateway ? adapter.defaultGateway->ToText() : "");
     // Fixed name servers only: the page takes an empty DNS for servers obtained automatically,
-    // which is what a lease's servers are. No fixed per-adapter servers are kept yet.
-    AppendTextElement(root, "DNS", "");
+    // which is what a lease's servers are.
+    AppendTextElement(root, "DNS", dnsServersOf(PageText(adapter.name)));
     AppendTextElement(root, "DhcpEnabled", dhcp.server.empty() ? "0" : "1");
     AppendTextElement(root, "DhcpServer", dhcp.server);
     AppendTextElement(root, "LeaseObtained", dhcp.obtained);
@@ -77,11 +77,11 @@ const Adapter& AdapterNamed(const std::vector<Adapter>& adapters, const std::str
     throw CommandError("no network adapter is named \"" + name + "\"");
 }
 
-std::string AdapterConfigAnswer(const std::vector<Adapter>& adapters) {
+std::string AdapterConfigAnswer(const std::vector<Adapter>& adapters, const DnsServersOf& dnsServersOf) {
     if (adapters.empty()) return {};
     pugi::xml_document document;
     pugi::xml_node root = document.append_child("AdapterConfigInfo");
-    for (const Adapter& adapter : adapters) AppendAdapter(root, adapter);
+    for (const Adapter& adapter : adapters) AppendAdapter(root, adapter, dnsServersOf);
     return DocumentText(document);
 }
 
@@ -109,13 +109,13 @@ std::string DhcpAnswer(const std::vector<Adapter>& adapters, const std::string& 
     return DocumentText(document);
 }
 
-std::string ConnectionAnswer(const std::vector<Adapter>& adapters, const std::string& name) {
+std::string ConnectionAnswer(const std::vector<Adapter>& adapters, const std::string& name, bool firewallOn) {
     const Adapter& adapter = AdapterNamed(adapters, name);
     pugi::xml_document document;
     pugi::xml_node root = document.append_child("ConnInfo");
     AppendTextElement(root, "ConnTime", std::to_string(ConnectionSeconds(adapter)));
     AppendTextElement(root, "BandWidth", std::to_string(AdapterSpeedBitsPerSecond(adapter.name)));
-    AppendTextElement(root, "FireWalled", "0");  // no firewall backend yet: reported off
+    AppendTextElement(root, "FireWalled", firewallOn ? "1" : "0");
     return DocumentText(document);
 }
 

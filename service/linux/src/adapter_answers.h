@@ -1,6 +1,7 @@
 // Answers of the network configuration queries, read from the running system.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -8,14 +9,17 @@
 
 namespace service::linux_system {
 
+// An adapter's own name servers by adapter name ("" when it has none).
+using DnsServersOf = std::function<std::string(const std::string& adapter)>;
+
 // GETADAPTERCONFIGINFO: one group of elements per adapter; empty when there is none.
-std::string AdapterConfigAnswer(const std::vector<Adapter>& adapters);
+std::string AdapterConfigAnswer(const std::vector<Adapter>& adapters, const DnsServersOf& dnsServersOf);
 // GETDNSINFO: the first two IPv4 name servers of the resolver (the pages' fields hold IPv4 only).
 std::string DnsAnswer();
 // GETDHCPINFO for one adapter; throws CommandError for an unknown one.
 std::string DhcpAnswer(const std::vector<Adapter>& adapters, const std::string& name);
 // GETCONNINFO for one adapter; throws CommandError for an unknown one.
-std::string ConnectionAnswer(const std::vector<Adapter>& adapters, const std::string& name);
+std::string ConnectionAnswer(const std::vector<Adapter>& adapters, const std::string& name, bool firewallOn);
 
 // The adapter whose name reads as this text (names are compared as the pages see them, after the
 // UTF-16 round trip); throws CommandError when there is none.

@@ -1,13 +1,20 @@
 #include "service/linux_backend.h"
 
+#include <cstdlib>
 #include <exception>
+#include <filesystem>
 #include <string>
 
 #include "adapter_answers.h"
 #include "endpoint_answers.h"
+#include "listening_sockets.h"
 #include "monitor_commands.h"
+#include "service/addressing.h"
+#include "service/change_authorization.h"
 #include "service/command_error.h"
 #include "service/command_table.h"
+#include "service/firewall.h"
+#include "service/firewall_documents.h"
 #include "service/params.h"
 
 namespace service {
@@ -16,17 +23,40 @@ namespace {
 
 using namespace linux_system;
 
-// The firewall as reported until a firewall backend exists: off, without exceptions.
-constexpr const char* kFirewallOff = "0";
-constexpr const char* kNoExceptions = "<Exceptions>\n  <Apps />\n  <Ports />\n</Exceptions>\n";
+// Where the backend keeps what it changed (fixed configurations, name servers, the firewall).
+std::filesystem::path StateDirectory() {
+    const char* folder = std::getenv("NETPAGES_LINUX_STATE");
+    return folder && *folder ? folder : "/var/lib/netpages";
+}
+
+netconfig::AddressingOptions AddressingSettings() {
+    netconfig::AddressingOptions options;
+    options.stateDirectory = StateDirectory();
+    return options;
+}
 
 class LinuxBackend : public Backend {
 public:
-    void Close() override { m_monitor.Close(); }
+    LinuxBackend() : m_addressing(AddressingSettings()), m_firewall(FirewallSettings()) {}
+
+    bool Open() override {
+        try {
+            m_firewall.Open();  // puts back the firewall of the last run
+        } catch (const CommandError&) {
+            // Without the right, or with an unusable state file: the firewall commands say so.
+        }
+        return true;
+    }
+
+    void Close() override {
+        m_monitor.Close();
+        m_firewall.Close();
+    }
 
     int Execute(const CommandRecord& record, CString& answer) override {
         try {
             const CommandInfo& info = ValidateRecord(record);
+            m_authorization.Require(info.command);
             answer += FromUtf8(Answer(info, Params::Parse(record.ParamText)));
             return 0;
         } catch (const std::exception& error) {  // CommandError, and anything the system threw at us
@@ -36,28 +66,66 @@ public:
     }
 
 private:
+    nftables::FirewallOptions FirewallSettings() {
+        nftables::FirewallOptions options;
+        options.stateFile = StateDirectory() / "firewall.json";
+        options.listeningSockets = [this] { return m_listening.Read(); };
+        return options;
+    }
+
     std::string Answer(const CommandInfo& info, const Params& params) {
         switch (info.command) {
-            case Command::GetAdapterConfigInfo: return AdapterConfigAnswer(ReadAdapters());
+            case Command::GetAdapterConfigInfo:
+                return AdapterConfigAnswer(ReadAdapters(), [this](const std::string& name) { return m_addressing.DnsServersOf(name); });
             case Command::GetDnsInfo: return DnsAnswer();
             case Command::GetDhcpInfo: return DhcpAnswer(ReadAdapters(), params.Text(0));
-            case Command::GetConnInfo: return ConnectionAnswer(ReadAdapters(), params.Text(0));
+            case Command::GetConnInfo: return ConnectionAnswer(ReadAdapters(), params.Text(0), FirewallOn());
+            case Command::SetDhcpEnable: m_addressing.EnableDhcp(params.Text(0), params.Count() > 1 ? params.Text(1) : ""); return {};
+            case Command::RegSetIp: m_addressing.StoreFixed(netconfig::AdapterSettingsFrom(params, "REGIP")); return {};
+            case Command::SetNetworkParm: m_addressing.ApplyStored(netconfig::AdapterSettingsFrom(params, "AdapterInfo")); return {};
             case Command::GetSysPortListMonitor: return m_endpoints.Answer(ShowLocal(params));
             case Command::GetPortListMonitor: return m_monitor.Rates();
             case Command::GetDescriptionsMonitor: return m_monitor.Descriptions();
             case Command::InitNetMonitor: m_monitor.Open(params); return {};
             case Command::ClearNetMonitor: m_monitor.Clear(); return {};
             case Command::CloseNetMonitor: m_monitor.Close(); return {};
-            case Command::FirewallIsOn: return kFirewallOff;
-            case Command::FirewallGetException: return kNoExceptions;
-            default: throw CommandError(ToUtf8(info.name) + " is not supported yet");
+            default: return FirewallAnswer(info.command, params);
+        }
+    }
+
+    std::string FirewallAnswer(Command command, const Params& params) {
+        switch (command) {
+            case Command::FirewallIsOn: return m_firewall.IsOn() ? "1" : "0";
+            case Command::FirewallEnable: m_firewall.SetEnabled(true); return {};
+            case Command::FirewallDisable: m_firewall.SetEnabled(false); return {};
+            case Command::FirewallAppAdd: m_firewall.AddProgram(params.Text(0)); return {};
+            case Command::FirewallAppRemove: m_firewall.RemoveProgram(params.Text(0)); return {};
+            case Command::FirewallAppEnable: m_firewall.SetProgramsEnabled(nftables::ProgramSwitchesFrom(params)); return {};
+            case Command::FirewallPortAdd: m_firewall.AddPort(nftables::PortExceptionFrom(params)); return {};
+            case Command::FirewallPortRemove: m_firewall.RemovePort(nftables::PortKeyFrom(params)); return {};
+            case Command::FirewallPortEnable: m_firewall.SetPortsEnabled(nftables::PortSwitchesFrom(params)); return {};
+            case Command::FirewallGetException: return m_firewall.ExceptionListXml();
+            default: throw CommandError("the command is not known to this backend");
+        }
+    }
+
+    // The connection details only mention the firewall; they do not fail because of it.
+    bool FirewallOn() {
+        try {
+            return m_firewall.IsOn();
+        } catch (const std::exception&) {
+            return false;
         }
     }
 
     static bool ShowLocal(const Params& params) { return params.Count() > 0 && params.Number(0) != 0; }
 
+    ChangeAuthorization m_authorization;
     EndpointLister m_endpoints;
     MonitorCommands m_monitor;
+    ListeningSockets m_listening;
+    netconfig::Addressing m_addressing;
+    nftables::Firewall m_firewall;
 };
 
 }  // namespace

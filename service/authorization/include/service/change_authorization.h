@@ -1,0 +1,32 @@
+// The right to change the network: every change command needs it, queries do not. The check is
+// handed in, so that tests can stand in for a caller without the right.
+#pragma once
+
+#include <functional>
+
+#include "service/command_table.h"
+
+namespace service {
+
+// Whether the calling process may administer the network: CAP_NET_ADMIN in its effective set, or
+// an effective user id of 0. Throws std::system_error when the capabilities cannot be read.
+bool HoldsNetworkAdminRight();
+
+// Whether the command changes the machine or the backend's stored configuration.
+bool IsChangeCommand(Command command);
+
+class ChangeAuthorization {
+public:
+    using RightCheck = std::function<bool()>;
+
+    explicit ChangeAuthorization(RightCheck check = HoldsNetworkAdminRight);
+
+    // Throws CommandError for a change command unless the check grants the right; a check that
+    // fails in any way denies. Queries pass without a check.
+    void Require(Command command) const;
+
+private:
+    RightCheck m_check;
+};
+
+}  // namespace service

@@ -1,0 +1,22 @@
+// The machine's sockets that wait for traffic, with their programs: what the firewall's program
+// exceptions open. Safe to call from any thread (the firewall looks again from a thread of its own).
+#pragma once
+
+#include <mutex>
+#include <vector>
+
+#include "service/firewall.h"
+#include "socket_owners.h"
+
+namespace service::linux_system {
+
+class ListeningSockets {
+public:
+    std::vector<nftables::ListeningSocket> Read();
+
+private:
+    std::mutex m_mutex;
+    SocketOwners m_owners;
+};
+
+}  // namespace service::linux_system

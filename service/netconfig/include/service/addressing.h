@@ -1,0 +1,68 @@
+// Addressing changes of the machine's adapters: DHCP through a dhclient of this backend's own,
+// fixed configurations stored (REGSETIP) and then applied (SETNETWORKPARM), name servers per
+// adapter. Every change goes through rtnetlink or a program called with an argument vector; a
+// change that fails on the way is undone where the kernel allows, and answers the kernel's or the
+// program's text as a CommandError. See docs/linux-changes.md.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "service/params.h"
+
+namespace service::netconfig {
+
+struct AddressingOptions {
+    std::filesystem::path stateDirectory = "/var/lib/netpages";
+    std::filesystem::path leaseDirectory = "/var/lib/dhcp";  // where the adapter list reads dhclient leases
+    std::filesystem::path resolverFile = "/etc/resolv.conf";
+    std::filesystem::path dhcpClient = "/sbin/dhclient";
+    // The program dhclient runs on lease events; empty: netpages-dhcp-hook beside the library or
+    // program that holds this code.
+    std::filesystem::path dhcpHook;
+};
+
+// The five texts of a REGIP or AdapterInfo document, as sent.
+struct AdapterSettings {
+    std::string adapter;
+    std::string ip;
+    std::string mask;
+    std::string gateway;
+    std::string dns;
+};
+
+// The settings of a REGSETIP ("REGIP") or SETNETWORKPARM ("AdapterInfo") parameter; throws
+// CommandError unless it is a document with that root.
+AdapterSettings AdapterSettingsFrom(const Params& params, const char* rootName);
+
+class Addressing {
+public:
+    explicit Addressing(AddressingOptions options = {});
+    ~Addressing();
+    Addressing(const Addressing&) = delete;
+    Addressing& operator=(const Addressing&) = delete;
+
+    // SETDHCPENABLE: the adapter gets its address from a DHCP client (this backend's dhclient
+    // unless one serves it already); its fixed addresses and default routes go. A non-empty DNS
+    // list ("a,b") becomes the adapter's name servers, an empty one leaves them to the lease.
+    void EnableDhcp(const std::string& adapter, const std::string& dnsList);
+    // REGSETIP: checks and stores the fixed configuration; the adapter is not touched.
+    void StoreFixed(const AdapterSettings& settings);
+    // SETNETWORKPARM: applies the stored configuration. previous names the addresses to replace
+    // (the page sends the adapter's former address, mask and gateway); its DNS list, when not
+    // empty, replaces the stored one. Stops the adapter's DHCP clients, adds the address, makes
+    // the gateway the adapter's default route, removes the named and the DHCP addresses, and
+    // sets the name servers.
+    void ApplyStored(const AdapterSettings& previous);
+
+    // The adapter's own name servers as the adapter list shows them ("192.0.2.53 192.0.2.54");
+    // empty when none were given (a lease's servers are the lease's).
+    std::string DnsServersOf(const std::string& adapter);
+
+private:
+    class Impl;
+    std::unique_ptr<Impl> m_impl;
+};
+
+}  // namespace service::netconfig

@@ -1,0 +1,244 @@
+#include "service/addressing.h"
+
+#include <dlfcn.h>
+
+#include <algorithm>
+#include <bit>
+#include <optional>
+
+#include "addressing_state.h"
+#include "change_journal.h"
+#include "dhcp_clients.h"
+#include "dns_list.h"
+#include "kernel_error.h"
+#include "kernel_network.h"
+#include "resolver_file.h"
+#include "service/command_error.h"
+#include "service/ipv4.h"
+
+namespace service::netconfig {
+
+namespace {
+
+constexpr const char* kHookName = "netpages-dhcp-hook";
+
+// Beside the shared library (or program) this code is linked into, as the build lays them out.
+std::filesystem::path HookBesideThisCode() {
+    Dl_info info{};
+    std::filesystem::path module;
+    if (dladdr(reinterpret_cast<void*>(&HookBesideThisCode), &info) && info.dli_fname) module = info.dli_fname;
+    if (module.empty() || module.is_relative()) module = std::filesystem::read_symlink("/proc/self/exe");
+    return module.parent_path() / kHookName;
+}
+
+// Runs a kernel step, turning the kernel's refusal into the command's error text.
+template <class Step>
+auto Kernel(const std::string& what, Step step) {
+    try {
+        return step();
+    } catch (const KernelError& error) {
+        throw CommandError(what + ": " + error.what());
+    }
+}
+
+std::string Quoted(const std::string& name) { return "\"" + name + "\""; }
+std::string Describe(const Ipv4Entry& entry) { return FormatIpv4(entry.address) + "/" + std::to_string(entry.prefix); }
+std::string Describe(const DefaultRouteEntry& route) {
+    return "the default route" + (route.gateway ? " through " + FormatIpv4(route.gateway) : std::string());
+}
+
+uint32_t AddressParam(const std::string& text, const char* what) {
+    const auto address = ParseIpv4(text);
+    if (!address) throw CommandError(std::string(what) + " \"" + text + "\" is not a dotted IPv4 address");
+    return *address;
+}
+
+// An address that may be left out: "" and 0.0.0.0 (a blank field) give none.
+std::optional<uint32_t> OptionalAddressParam(const std::string& text, const char* what) {
+    const uint32_t address = text.empty() ? 0 : AddressParam(text, what);
+    return address ? std::optional<uint32_t>(address) : std::nullopt;
+}
+
+FixedConfig FixedConfigParam(const AdapterSettings& settings) {
+    FixedConfig config;
+    config.ip = AddressParam(settings.ip, "IP");
+    if (config.ip == 0) throw CommandError("IP 0.0.0.0 is not an address for an adapter");
+    config.mask = AddressParam(settings.mask, "NetMask");
+    if (!IsContiguousMask(config.mask))
+        throw CommandError("NetMask \"" + settings.mask + "\" is not a contiguous mask");
+    config.gateway = OptionalAddressParam(settings.gateway, "NetGate").value_or(0);
+    config.dns = ParseDnsList(settings.dns);
+    return config;
+}
+
+std::vector<Ipv4Entry> AddressesOf(KernelNetwork& kernel, int index) {
+    std::vector<Ipv4Entry> held = Kernel("cannot read the addresses", [&] { return kernel.Ipv4Addresses(); });
+    std::erase_if(held, [index](const Ipv4Entry& entry) { return entry.index != index; });
+    return held;
+}
+
+void RemoveDefaultRoutes(KernelNetwork& kernel, int index, ChangeJournal& journal) {
+    for (const DefaultRouteEntry& route : Kernel("cannot read the routes", [&] { return kernel.Ipv4DefaultRoutes(); })) {
+        if (route.index != index) continue;
+        Kernel("cannot remove " + Describe(route), [&] { kernel.DeleteDefaultRoute(route); });
+        journal.Add([&kernel, route] { kernel.AddDefaultRoute(route); });
+    }
+}
+
+void RemoveAddress(KernelNetwork& kernel, const Ipv4Entry& entry, ChangeJournal& journal) {
+    Kernel("cannot remove " + Describe(entry), [&] { kernel.DeleteAddress(entry); });
+    journal.Add([&kernel, entry] { kernel.AddAddress(entry, false); });
+}
+
+// Adds the fixed address, or makes the one the adapter holds already fixed (without lifetime).
+void AddFixedAddress(KernelNetwork& kernel, const Ipv4Entry& fixed, const std::vector<Ipv4Entry>& held,
+                     ChangeJournal& journal) {
+    const auto same = std::ranges::find_if(held, [&](const Ipv4Entry& entry) {
+        return entry.address == fixed.address && entry.prefix == fixed.prefix;
+    });
+    Kernel("cannot add " + Describe(fixed), [&] { kernel.AddAddress(fixed, same != held.end()); });
+    if (same == held.end())
+        journal.Add([&kernel, fixed] { kernel.DeleteAddress(fixed); });
+    else
+        journal.Add([&kernel, former = *same] { kernel.AddAddress(former, true); });
+}
+
+}  // namespace
+
+class Addressing::Impl {
+public:
+    explicit Impl(AddressingOptions options)
+        : m_options(std::move(options)),
+          m_clients({m_options.dhcpClient, m_options.dhcpHook.empty() ? HookBesideThisCode() : m_options.dhcpHook,
+                     m_options.leaseDirectory, m_options.stateDirectory}),
+          m_resolver(m_options.resolverFile, m_options.stateDirectory / "resolv.conf.original") {}
+
+    void EnableDhcp(const std::string& adapter, const std::string& dnsList) {
+        KernelNetwork kernel = OpenKernel();
+        const int index = RequireAdapter(kernel, adapter);
+        AddressingState next = State();
+        AdapterRecord& record = next.adapters[adapter];
+        record.dns = ParseDnsList(dnsList);
+        record.stored.reset();
+        ChangeJournal journal;
+        if (!m_clients.Serving(adapter, index)) {
+            RemoveDefaultRoutes(kernel, index, journal);
+            for (const Ipv4Entry& entry : AddressesOf(kernel, index))
+                if (entry.Permanent()) RemoveAddress(kernel, entry, journal);
+            m_clients.Start(adapter, index);
+            journal.Add([this, adapter, index] { m_clients.StopAll(adapter, index); });
+        }
+        Commit(std::move(next), journal);
+    }
+
+    void StoreFixed(const AdapterSettings& settings) {
+        KernelNetwork kernel = OpenKernel();
+        const int index = RequireAdapter(kernel, settings.adapter);
+        const FixedConfig config = FixedConfigParam(settings);
+        RequireFree(kernel, index, config.ip);
+        AddressingState next = State();
+        next.adapters[settings.adapter].stored = config;
+        ChangeJournal journal;
+        Commit(std::move(next), journal);
+    }
+
+    void ApplyStored(const AdapterSettings& previous) {
+        KernelNetwork kernel = OpenKernel();
+        const std::string& adapter = previous.adapter;
+        const int index = RequireAdapter(kernel, adapter);
+        AddressingState next = State();
+        AdapterRecord& record = next.adapters[adapter];
+        if (!record.stored)
+            throw CommandError("adapter " + Quoted(adapter) + " has no stored fixed configuration (REGSETIP stores one)");
+        FixedConfig config = *record.stored;
+        const std::optional<uint32_t> replaced = OptionalAddressParam(previous.ip, "IP");
+        if (std::vector<uint32_t> dns = ParseDnsList(previous.dns); !dns.empty()) config.dns = std::move(dns);
+        RequireFree(kernel, index, config.ip);
+
+        ChangeJournal journal;
+        if (m_clients.StopAll(adapter, index)) journal.Add([this, adapter, index] { m_clients.Start(adapter, index); });
+        const std::vector<Ipv4Entry> held = AddressesOf(kernel, index);
+        const int prefix = std::popcount(config.mask);
+        const Ipv4Entry fixed{index, config.ip, prefix, BroadcastOf(config.ip, prefix), std::nullopt, std::nullopt};
+        RemoveDefaultRoutes(kernel, index, journal);
+        // The old ones go first: a new address of the same subnet would be their secondary, and
+        // the kernel removes secondaries with their primary.
+        for (const Ipv4Entry& entry : held) {
+            const bool isFixed = entry.address == fixed.address && entry.prefix == fixed.prefix;
+            // Addresses with a lifetime came from a DHCP client, which is stopped now.
+            if (!isFixed && (entry.address == replaced || !entry.Permanent())) RemoveAddress(kernel, entry, journal);
+        }
+        AddFixedAddress(kernel, fixed, held, journal);
+        if (config.gateway) {
+            const DefaultRouteEntry route{index, config.gateway, 0, 0};
+            Kernel("cannot add " + Describe(route), [&] { kernel.AddDefaultRoute(route); });
+            journal.Add([&kernel, route] { kernel.DeleteDefaultRoute(route); });
+        }
+        record.dns = config.dns;
+        record.stored.reset();
+        Commit(std::move(next), journal);
+    }
+
+    std::string DnsServersOf(const std::string& adapter) {
+        try {
+            const auto found = State().adapters.find(adapter);
+            return found == State().adapters.end() ? std::string() : DnsListText(found->second.dns);
+        } catch (const CommandError&) {
+            return {};  // an unusable state file shows no servers; changes report it
+        }
+    }
+
+private:
+    static KernelNetwork OpenKernel() {
+        return Kernel("cannot reach the kernel's network configuration", [] { return KernelNetwork(); });
+    }
+
+    static int RequireAdapter(KernelNetwork& kernel, const std::string& name) {
+        const auto index = Kernel("cannot read the adapters", [&] { return kernel.LinkIndex(name); });
+        if (!index) throw CommandError("unknown adapter " + Quoted(name));
+        return *index;
+    }
+
+    static void RequireFree(KernelNetwork& kernel, int index, uint32_t ip) {
+        for (const Ipv4Entry& entry : Kernel("cannot read the addresses", [&] { return kernel.Ipv4Addresses(); }))
+            if (entry.index != index && entry.address == ip)
+                throw CommandError("address " + FormatIpv4(ip) + " is already held by another adapter (interface index " +
+                                   std::to_string(entry.index) + ")");
+    }
+
+    AddressingState& State() {
+        if (!m_state) m_state = AddressingState::Load(StateFile());
+        return *m_state;
+    }
+
+    std::filesystem::path StateFile() const { return m_options.stateDirectory / "addressing.json"; }
+
+    // Writes the resolver when the servers changed and saves the state; the journal is committed
+    // only when both succeeded.
+    void Commit(AddressingState next, ChangeJournal& journal) {
+        const std::vector<uint32_t> before = State().AllDnsServers();
+        const std::vector<uint32_t> after = next.AllDnsServers();
+        if (before != after) {
+            m_resolver.Write(after);
+            journal.Add([this, before] { m_resolver.Write(before); });
+        }
+        next.Save(StateFile());
+        journal.Commit();
+        m_state = std::move(next);
+    }
+
+    AddressingOptions m_options;
+    DhcpClients m_clients;
+    ResolverFile m_resolver;
+    std::optional<AddressingState> m_state;
+};
+
+Addressing::Addressing(AddressingOptions options) : m_impl(std::make_unique<Impl>(std::move(options))) {}
+Addressing::~Addressing() = default;
+
+void Addressing::EnableDhcp(const std::string& adapter, const std::string& dnsList) { m_impl->EnableDhcp(adapter, dnsList); }
+void Addressing::StoreFixed(const AdapterSettings& settings) { m_impl->StoreFixed(settings); }
+void Addressing::ApplyStored(const AdapterSettings& previous) { m_impl->ApplyStored(previous); }
+std::string Addressing::DnsServersOf(const std::string& adapter) { return m_impl->DnsServersOf(adapter); }
+
+}  // namespace service::netconfig

@@ -1,0 +1,42 @@
+// What the backend keeps about its adapters between commands and runs: the name servers given
+// for each adapter and the fixed configuration REGSETIP stored for SETNETWORKPARM to apply.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace service::netconfig {
+
+struct FixedConfig {
+    uint32_t ip = 0;
+    uint32_t mask = 0;
+    uint32_t gateway = 0;  // 0: none
+    std::vector<uint32_t> dns;
+
+    friend bool operator==(const FixedConfig&, const FixedConfig&) = default;
+};
+
+struct AdapterRecord {
+    std::vector<uint32_t> dns;
+    std::optional<FixedConfig> stored;
+
+    friend bool operator==(const AdapterRecord&, const AdapterRecord&) = default;
+};
+
+struct AddressingState {
+    std::map<std::string, AdapterRecord> adapters;  // by adapter name
+
+    // Every adapter's name servers, in the order of the adapters' names, without repeats.
+    std::vector<uint32_t> AllDnsServers() const;
+
+    // A missing file is an empty state. Throws CommandError for a file that cannot be read or
+    // is not a state file.
+    static AddressingState Load(const std::filesystem::path& file);
+    void Save(const std::filesystem::path& file) const;
+};
+
+}  // namespace service::netconfig

@@ -1,0 +1,67 @@
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#include "service/state_file.h"
+
+namespace service {
+
+namespace {
+
+[[noreturn]] void Fail(const std::string& step, const std::filesystem::path& file, int code) {
+    throw std::runtime_error(step + " " + file.string() + ": " + std::strerror(code));
+}
+
+void WriteAll(int descriptor, const std::string& content, const std::filesystem::path& file) {
+    size_t written = 0;
+    while (written < content.size()) {
+        const ssize_t count = write(descriptor, content.data() + written, content.size() - written);
+        if (count < 0 && errno == EINTR) continue;
+        if (count < 0) Fail("cannot write", file, errno);
+        written += static_cast<size_t>(count);
+    }
+}
+
+}  // namespace
+
+std::optional<std::string> ReadStateFile(const std::filesystem::path& file) {
+    std::ifstream stream(file, std::ios::binary);
+    if (!stream) {
+        if (errno == ENOENT) return std::nullopt;
+        Fail("cannot read", file, errno);
+    }
+    std::ostringstream content;
+    content << stream.rdbuf();
+    if (stream.bad()) Fail("cannot read", file, EIO);
+    return content.str();
+}
+
+void WriteStateFile(const std::filesystem::path& file, const std::string& content) {
+    std::error_code error;
+    std::filesystem::create_directories(file.parent_path(), error);
+    if (error) Fail("cannot create the folder of", file, error.value());
+    const std::filesystem::path temporary = file.string() + ".new";
+    const int descriptor = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (descriptor < 0) Fail("cannot create", temporary, errno);
+    try {
+        WriteAll(descriptor, content, temporary);
+        if (fsync(descriptor) != 0) Fail("cannot write", temporary, errno);
+    } catch (...) {
+        close(descriptor);
+        unlink(temporary.c_str());
+        throw;
+    }
+    close(descriptor);
+    if (rename(temporary.c_str(), file.c_str()) != 0) {
+        const int code = errno;
+        unlink(temporary.c_str());
+        Fail("cannot replace", file, code);
+    }
+}
+
+}  // namespace service

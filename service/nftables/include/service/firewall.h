@@ -1,0 +1,112 @@
+// The firewall on nftables. It lives in a table of its own, `table inet netpages`, which every
+// change rebuilds from the exceptions in one atomic transaction; on is policy drop in its input
+// chain (loopback, established and related traffic and ICMP always pass), off is policy accept.
+// The exceptions are kept in a state file and put back when the firewall opens after a restart.
+// No other table, chain or rule is ever touched. See docs/linux-changes.md.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace service::nftables {
+
+enum class Protocol { Tcp, Udp };
+
+// Scopes: "*" (any computer), "LocalSubNet" (any letter case: the networks of the machine's
+// adapters) or a comma-separated list of addresses and networks ("192.0.2.7,198.51.100.0/24",
+// "2001:db8::/64", "192.0.2.0/255.255.255.0"), which may name LocalSubNet too.
+struct PortException {
+    uint16_t port = 0;
+    Protocol protocol = Protocol::Tcp;
+    std::string name;
+    std::string scope = "*";
+    bool enabled = true;
+
+    friend bool operator==(const PortException&, const PortException&) = default;
+};
+
+// Linux cannot match a packet to a program's path: a program exception opens the ports on which
+// processes of that program listen, looked at again while the firewall is open.
+struct ProgramException {
+    std::string path;
+    std::string name;
+    std::string scope = "*";
+    bool enabled = true;
+
+    friend bool operator==(const ProgramException&, const ProgramException&) = default;
+};
+
+struct PortKey {
+    uint16_t port = 0;
+    Protocol protocol = Protocol::Tcp;
+};
+
+struct PortSwitch {
+    PortKey key;
+    bool enabled = false;
+};
+
+struct ProgramSwitch {
+    std::string path;
+    bool enabled = false;
+};
+
+// A socket waiting for traffic (TCP listening, UDP bound without a peer) and its program's path.
+struct ListeningSocket {
+    Protocol protocol = Protocol::Tcp;
+    uint16_t port = 0;
+    std::string programPath;
+};
+
+struct FirewallOptions {
+    std::filesystem::path stateFile = "/var/lib/netpages/firewall.json";
+    // The machine's listening sockets with their programs; called from the firewall's own thread
+    // too, so it must be safe to call from any thread. Empty: program exceptions open no port.
+    std::function<std::vector<ListeningSocket>()> listeningSockets;
+    // How often program ports and local subnets are looked at again while some exception needs them.
+    std::chrono::milliseconds refreshInterval{2000};
+};
+
+// Every change throws CommandError with the reason (nftables' own text where it refused) and then
+// has changed nothing, neither the kernel nor the state file.
+class Firewall {
+public:
+    explicit Firewall(FirewallOptions options = {});
+    ~Firewall();
+    Firewall(const Firewall&) = delete;
+    Firewall& operator=(const Firewall&) = delete;
+
+    // Puts the saved firewall back into the kernel (after a restart or when another program
+    // removed the table). Without a state file nothing is installed.
+    void Open();
+    // Stops looking at program ports; the table stays as it is.
+    void Close();
+
+    // WINDOWSFIREWALLISON, from the kernel: the table's input chain drops by policy.
+    bool IsOn();
+    void SetEnabled(bool on);                                        // ENABLE, DISABLE
+    void AddPort(const PortException& exception);                    // PORTADD
+    void RemovePort(const PortKey& key);                             // PORTREMOVE
+    void SetPortsEnabled(const std::vector<PortSwitch>& switches);   // PORTENABLE, all or none
+    void AddProgram(const std::string& path);                        // APPADD: enabled, scope any
+    void RemoveProgram(const std::string& path);                     // APPREMOVE
+    void SetProgramsEnabled(const std::vector<ProgramSwitch>& switches);  // APPENABLE, all or none
+    // WINDOWSFIREWALLGETEXCEPTION: Apps (Path, Scope, Action, Name) then Ports (Port, Protocol,
+    // Scope, Action, Name), in the order they were added.
+    std::string ExceptionListXml();
+
+    // Looks at program ports and local subnets now and rebuilds the table if they changed; the
+    // firewall's thread does this every refreshInterval.
+    void Refresh();
+
+private:
+    class Impl;
+    std::unique_ptr<Impl> m_impl;
+};
+
+}  // namespace service::nftables
