@@ -13,17 +13,17 @@ char16_t FoldCase(char16_t ch) {
 
 std::u16string Ascii(const std::string& text) { return {text.begin(), text.end()}; }
 
-std::u16string FormatNumber(const char* spec, const CString::FormatArg& arg) {
+std::u16string FormatNumber(const char* conversionText, const CString::FormatArg& arg) {
     char buffer[64];
-    if (spec[std::char_traits<char>::length(spec) - 1] == 'f') {
+    if (conversionText[std::char_traits<char>::length(conversionText) - 1] == 'f') {
         double value = 0;
         if (auto* d = std::get_if<double>(&arg)) value = *d;
         else if (auto* i = std::get_if<long long>(&arg)) value = static_cast<double>(*i);
         else if (auto* u = std::get_if<unsigned long long>(&arg)) value = static_cast<double>(*u);
         else return u"?";
-        std::snprintf(buffer, sizeof buffer, spec, value);
+        std::snprintf(buffer, sizeof buffer, conversionText, value);
     } else {
-        const bool isSigned = spec[std::char_traits<char>::length(spec) - 1] == 'd';
+        const bool isSigned = conversionText[std::char_traits<char>::length(conversionText) - 1] == 'd';
         long long signedValue = 0;
         if (auto* i = std::get_if<long long>(&arg)) signedValue = *i;
         else if (auto* u = std::get_if<unsigned long long>(&arg)) signedValue = static_cast<long long>(*u);
@@ -96,12 +96,12 @@ std::u16string CString::FormatList(std::u16string_view format, const std::vector
         if (format[i] != u'%') { out += format[i]; continue; }
         if (i + 1 < format.size() && format[i + 1] == u'%') { out += u'%'; ++i; continue; }
         // %s, %d, %u, %f, %.Nf
-        std::string spec = "%";
+        std::string conversionText = "%";
         size_t j = i + 1;
         if (j < format.size() && format[j] == u'.') {
-            spec += '.';
-            for (++j; j < format.size() && format[j] >= u'0' && format[j] <= u'9' && spec.size() < 4; ++j)
-                spec += static_cast<char>(format[j]);
+            conversionText += '.';
+            for (++j; j < format.size() && format[j] >= u'0' && format[j] <= u'9' && conversionText.size() < 4; ++j)
+                conversionText += static_cast<char>(format[j]);
         }
         if (j >= format.size()) { out += format.substr(i); break; }
         const char16_t conversion = format[j];
@@ -117,8 +117,8 @@ std::u16string CString::FormatList(std::u16string_view format, const std::vector
             const auto* text = std::get_if<std::u16string>(&arg);
             out += text ? *text : u"?";
         } else {
-            spec += static_cast<char>(conversion);
-            out += FormatNumber(spec.c_str(), arg);
+            conversionText += static_cast<char>(conversion);
+            out += FormatNumber(conversionText.c_str(), arg);
         }
     }
     return out;

@@ -84,7 +84,7 @@ CString CWnd::GetWindowText() const {
 
 void CWnd::SetFont(CFont* font, BOOL) {
     if (!m_control) return;
-    m_control->font = font ? font->Spec() : nullptr;
+    m_control->font = font ? font->Created() : nullptr;
     Changed(afx::Change::Font);
 }
 

@@ -14,7 +14,7 @@ public:
     BOOL CreateFont(int height, int width, int escapement, int orientation, int weight, BYTE italic,
                     BYTE underline, BYTE strikeOut, BYTE charSet, BYTE outPrecision, BYTE clipPrecision,
                     BYTE quality, BYTE pitchAndFamily, LPCTSTR face);
-    const afx::FontSpec* Spec() const { return m_created ? &m_spec : nullptr; }
+    const afx::FontSpec* Created() const { return m_created ? &m_spec : nullptr; }  // null until created
 
 private:
     afx::FontSpec m_spec;
