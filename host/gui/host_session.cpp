@@ -1,0 +1,23 @@
+#include "host_session.h"
+
+#include "wxui/sheet_window.h"
+
+HostSession::~HostSession() { Close(); }
+
+bool HostSession::Load(const std::string& modulePath, std::string& error) { return m_module.Load(modulePath, error); }
+
+wxui::SheetWindow* HostSession::OpenSheet(wxui::WxWindowSystem& windows, const wxString& title, std::string& error) {
+    m_sheet.reset();
+    CPtrList pages;
+    if (m_module.GetPropPageList(pages) != 0) {
+        error = "the module handed over no pages";
+        return nullptr;
+    }
+    m_sheet = std::make_unique<afx::PropertySheet>(pages);
+    return new wxui::SheetWindow(*m_sheet, windows, title);
+}
+
+void HostSession::Close() {
+    m_sheet.reset();
+    m_module.Unload();
+}

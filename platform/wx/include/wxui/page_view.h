@@ -1,0 +1,54 @@
+// The window of one property page: the page's controls at their template rectangles, in dialog
+// units of the template's font, each shown from the control model and kept up to date as the
+// model changes. The panel exists from the start, sized from the template; its controls are made
+// when the sheet first shows the page and has created the page's window.
+#pragma once
+
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "afx/control_model.h"
+
+#include <wx/panel.h>
+
+class CPropertyPage;
+class wxButton;
+
+namespace wxui {
+
+class ControlView;
+struct PageContext;
+class WxWindowSystem;
+
+class PageView : public wxPanel, private afx::ModelObserver {
+public:
+    PageView(wxWindow* parent, CPropertyPage& page, WxWindowSystem& windows);
+    ~PageView() override;
+
+    CPropertyPage& Page() const;
+    const wxFont& DialogFont() const;
+    // Makes the controls of the page's window, which must exist, and follows its model.
+    void Build();
+    bool IsBuilt() const { return !m_views.empty(); }
+    // Lets go of the page: no more input reaches it and its model is no longer read. Before the
+    // page's window goes away.
+    void Detach();
+
+    // The wx window of a control; null when there is none.
+    wxWindow* ControlWindow(int id) const;
+    // The first push button with the "default" style.
+    wxButton* DefaultButton() const;
+
+private:
+    void ControlChanged(afx::Control& control, afx::Change change) override;
+    void ApplyFocus();
+
+    std::unique_ptr<PageContext> m_context;
+    WxWindowSystem& m_windows;
+    std::vector<std::unique_ptr<ControlView>> m_views;
+    std::unordered_map<const afx::Control*, ControlView*> m_viewOf;
+    bool m_focusPending = false;
+};
+
+}  // namespace wxui

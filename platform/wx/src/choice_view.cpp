@@ -1,0 +1,63 @@
+// A drop-down list combo box. The template height is that of the dropped list; the closed box
+// takes the height the style gives it. Choosing an entry reaches the page as the model's
+// choice (CBN_SELCHANGE).
+#include <algorithm>
+
+#include <wx/choice.h>
+
+#include "afx/input.h"
+#include "control_views.h"
+#include "wxui/text.h"
+
+namespace wxui {
+namespace {
+
+class ChoiceView : public ControlView {
+public:
+    ChoiceView(wxWindow* parent, afx::Control& model, PageContext& context)
+        : ControlView(model, context),
+          m_choice(new wxChoice(parent, wxID_ANY, TemplateRect().GetPosition(), wxSize(TemplateRect().width, -1))) {
+        FollowFocus(*m_choice);
+        m_choice->Bind(wxEVT_CHOICE, [this](wxCommandEvent&) {
+            if (AcceptingInput()) afx::input::ChooseEntry(Page(), m_model.id, m_choice->GetSelection());
+            ShowSelection();
+        });
+        Update(afx::Change::Redraw);
+    }
+
+    wxWindow& Window() override { return *m_choice; }
+
+    void Update(afx::Change change) override {
+        ControlView::Update(change);
+        if (change == afx::Change::Font || change == afx::Change::Redraw) FitHeight();
+        if (change == afx::Change::Entries || change == afx::Change::Redraw) ShowEntries();
+        if (change == afx::Change::Entries || change == afx::Change::Selection || change == afx::Change::Redraw) ShowSelection();
+    }
+
+private:
+    void FitHeight() {
+        const wxRect rect = TemplateRect();
+        m_choice->SetSize(rect.width, std::min(m_choice->GetBestSize().y, rect.height));
+    }
+
+    void ShowEntries() {
+        wxArrayString entries;
+        for (const CString& entry : m_model.entries) entries.Add(ToWx(entry));
+        m_choice->Set(entries);
+    }
+
+    void ShowSelection() {
+        const int selected = m_model.curSel >= 0 && m_model.curSel < static_cast<int>(m_choice->GetCount()) ? m_model.curSel : wxNOT_FOUND;
+        if (m_choice->GetSelection() != selected) m_choice->SetSelection(selected);
+    }
+
+    wxChoice* m_choice;
+};
+
+}  // namespace
+
+std::unique_ptr<ControlView> MakeChoiceView(wxWindow* parent, afx::Control& model, PageContext& context) {
+    return std::make_unique<ChoiceView>(parent, model, context);
+}
+
+}  // namespace wxui

@@ -1,0 +1,89 @@
+#include "wxui/page_view.h"
+
+#include <wx/button.h>
+
+#include "afx/property_page.h"
+#include "control_views.h"
+#include "wxui/fonts.h"
+#include "wxui/wx_window_system.h"
+
+namespace wxui {
+namespace {
+
+std::unique_ptr<PageContext> ContextOf(CPropertyPage& page) {
+    const afx::DialogTemplate* tmpl = afx::FindDialogTemplate(page.m_psp.pszTemplate);
+    const wxFont font = tmpl ? TemplateFont(*tmpl) : *wxNORMAL_FONT;
+    return std::make_unique<PageContext>(PageContext{page, font, DialogUnits::OfFont(font)});
+}
+
+}  // namespace
+
+PageView::PageView(wxWindow* parent, CPropertyPage& page, WxWindowSystem& windows)
+    : wxPanel(parent, wxID_ANY), m_context(ContextOf(page)), m_windows(windows) {
+    SetFont(m_context->font);
+    if (const afx::DialogTemplate* tmpl = afx::FindDialogTemplate(page.m_psp.pszTemplate))
+        SetMinSize(m_context->units.ToPixels(0, 0, tmpl->width, tmpl->height).GetSize());
+}
+
+PageView::~PageView() { Detach(); }
+
+CPropertyPage& PageView::Page() const { return m_context->page; }
+const wxFont& PageView::DialogFont() const { return m_context->font; }
+
+void PageView::Build() {
+    afx::DialogModel* dialog = Page().Dialog();
+    if (!dialog || IsBuilt()) return;
+    m_context->acceptingInput = true;
+    for (auto& control : dialog->Controls()) {
+        m_views.push_back(MakeControlView(this, *control, *m_context));
+        m_viewOf[control.get()] = m_views.back().get();
+    }
+    dialog->SetObserver(this);
+    m_windows.SetPageWindow(Page(), this);
+}
+
+void PageView::Detach() {
+    if (!IsBuilt()) return;
+    m_context->acceptingInput = false;
+    if (afx::DialogModel* dialog = Page().Dialog()) dialog->SetObserver(nullptr);
+    m_windows.SetPageWindow(Page(), nullptr);
+    // The windows go first: while they go they may still ask their views about the model.
+    DestroyChildren();
+    m_viewOf.clear();
+    m_views.clear();
+}
+
+wxWindow* PageView::ControlWindow(int id) const {
+    for (const auto& view : m_views)
+        if (view->Model().id == id) return &view->Window();
+    return nullptr;
+}
+
+wxButton* PageView::DefaultButton() const {
+    for (const auto& view : m_views)
+        if (view->Model().kind == afx::ControlKind::Button && view->Model().tmpl->HasStyle("default"))
+            return static_cast<wxButton*>(&view->Window());
+    return nullptr;
+}
+
+void PageView::ControlChanged(afx::Control& control, afx::Change change) {
+    if (change == afx::Change::Focus) {
+        if (&control == m_context->focusByPerson) return;
+        // Applied once the current event is done: a handler that moves the focus while the
+        // person's own focus change is under way has the last word.
+        if (!m_focusPending) CallAfter(&PageView::ApplyFocus);
+        m_focusPending = true;
+        return;
+    }
+    if (auto it = m_viewOf.find(&control); it != m_viewOf.end()) it->second->Update(change);
+}
+
+void PageView::ApplyFocus() {
+    m_focusPending = false;
+    afx::DialogModel* dialog = Page().Dialog();
+    if (!IsBuilt() || !dialog || !IsShownOnScreen()) return;
+    if (afx::Control* focused = dialog->Find(dialog->FocusId()))
+        if (auto it = m_viewOf.find(focused); it != m_viewOf.end()) it->second->TakeFocus();
+}
+
+}  // namespace wxui

@@ -1,0 +1,41 @@
+// A text static: left-aligned or centred, word-wrapped inside its rectangle and clipped there.
+#include <wx/stattext.h>
+
+#include "control_views.h"
+#include "wxui/text.h"
+
+namespace wxui {
+namespace {
+
+class StaticView : public ControlView {
+public:
+    StaticView(wxWindow* parent, afx::Control& model, PageContext& context)
+        : ControlView(model, context),
+          m_label(new wxStaticText(parent, wxID_ANY, wxEmptyString, TemplateRect().GetPosition(), TemplateRect().GetSize(),
+                                   wxST_NO_AUTORESIZE | (HasStyle("center") ? wxALIGN_CENTRE_HORIZONTAL : wxALIGN_LEFT))) {
+        Update(afx::Change::Redraw);
+    }
+
+    wxWindow& Window() override { return *m_label; }
+
+    void Update(afx::Change change) override {
+        ControlView::Update(change);
+        if (change == afx::Change::Text || change == afx::Change::Font || change == afx::Change::Redraw) ShowText();
+    }
+
+private:
+    void ShowText() {
+        m_label->SetLabel(ToWx(m_model.text));
+        m_label->Wrap(m_label->GetSize().x);
+    }
+
+    wxStaticText* m_label;
+};
+
+}  // namespace
+
+std::unique_ptr<ControlView> MakeStaticView(wxWindow* parent, afx::Control& model, PageContext& context) {
+    return std::make_unique<StaticView>(parent, model, context);
+}
+
+}  // namespace wxui

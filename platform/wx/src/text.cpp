@@ -1,0 +1,12 @@
+#include "wxui/text.h"
+
+namespace wxui {
+
+wxString ToWx(const CString& text) { return wxString::FromUTF8(ToUtf8(text)); }
+
+CString FromWx(const wxString& text) {
+    const wxScopedCharBuffer utf8 = text.utf8_str();
+    return FromUtf8(std::string_view(utf8.data(), utf8.length()));
+}
+
+}  // namespace wxui

@@ -1,0 +1,91 @@
+#include "wxui/wx_window_system.h"
+
+#include <wx/app.h>
+#include <wx/button.h>
+#include <wx/filedlg.h>
+#include <wx/msgdlg.h>
+#include <wx/generic/msgdlgg.h>
+#include <wx/toplevel.h>
+#include <wx/utils.h>
+
+#include "modal_dialogs.h"
+#include "page_timers.h"
+#include "text_measure.h"
+#include "wxui/text.h"
+
+namespace wxui {
+
+WxWindowSystem::WxWindowSystem() : m_timers(std::make_unique<PageTimers>()), m_measure(std::make_unique<TextMeasure>()) {
+    SetPageFont(*wxNORMAL_FONT);
+    afx::InstallWindowSystem(this);
+}
+
+WxWindowSystem::~WxWindowSystem() { afx::InstallWindowSystem(nullptr); }
+
+void WxWindowSystem::SetPageFont(const wxFont& font) {
+    m_measure->SetFont(font);
+    m_units = DialogUnits::OfFont(font);
+}
+
+void WxWindowSystem::SetPageWindow(const CPropertyPage& page, wxWindow* window) {
+    if (window) m_pageWindows[&page] = window;
+    else m_pageWindows.erase(&page);
+}
+
+wxDialog* WxWindowSystem::OpenDialog() const { return m_open.empty() ? nullptr : m_open.back().dialog; }
+
+bool WxWindowSystem::DismissOpenDialog() {
+    if (m_open.empty()) return false;
+    m_open.back().dialog->EndModal(m_open.back().safeResult);
+    return true;
+}
+
+bool WxWindowSystem::TimerRunning(const CPropertyPage& page, UINT_PTR id) const { return m_timers->Running(page, id); }
+
+void WxWindowSystem::SetTimer(CPropertyPage& page, UINT_PTR id, UINT elapseMs) { m_timers->Set(page, id, elapseMs); }
+void WxWindowSystem::KillTimer(CPropertyPage& page, UINT_PTR id) { m_timers->Kill(page, id); }
+
+void WxWindowSystem::KillAllTimers(CPropertyPage& page) { m_timers->KillAll(page); }
+
+wxWindow* WxWindowSystem::ParentFor(const CPropertyPage* owner) const {
+    if (owner)
+        if (auto it = m_pageWindows.find(owner); it != m_pageWindows.end()) return wxGetTopLevelParent(it->second);
+    return wxTheApp ? wxTheApp->GetTopWindow() : nullptr;
+}
+
+int WxWindowSystem::RunModal(wxDialog& dialog, int safeResult) {
+    m_open.push_back({&dialog, safeResult});
+    const int result = dialog.ShowModal();
+    m_open.pop_back();
+    return result;
+}
+
+int WxWindowSystem::MessageBox(const afx::MessageBoxRequest& request) {
+    const wxString caption = request.caption.IsEmpty() && wxTheApp ? wxTheApp->GetAppDisplayName() : ToWx(request.caption);
+    wxGenericMessageDialog box(ParentFor(request.owner), ToWx(request.text), caption, MessageBoxStyle(request.type));
+    // The default button also has the keyboard focus, as the framework's boxes have it.
+    box.Bind(wxEVT_INIT_DIALOG, [&box](wxInitDialogEvent& event) {
+        const int defaultId = box.GetMessageDialogStyle() & wxCANCEL_DEFAULT ? wxID_CANCEL : wxID_OK;
+        if (wxWindow* button = box.FindWindow(defaultId)) {
+            if (button->IsKindOf(wxCLASSINFO(wxButton))) static_cast<wxButton*>(button)->SetDefault();
+            button->SetFocus();
+        }
+        event.Skip();
+    });
+    const int safe = MessageBoxHasCancel(request.type) ? wxID_CANCEL : wxID_OK;
+    return MessageBoxResult(RunModal(box, safe), request.type);
+}
+
+int WxWindowSystem::FileDialog(const afx::FileDialogRequest& request, CString& path) {
+    wxFileDialog dialog(ParentFor(nullptr), wxFileSelectorPromptStr, wxEmptyString, ToWx(request.fileName),
+                        FileDialogWildcard(request.filter), FileDialogStyle(request));
+    if (RunModal(dialog, wxID_CANCEL) != wxID_OK) return IDCANCEL;
+    path = WithDefaultExtension(request, FromWx(dialog.GetPath()));
+    return IDOK;
+}
+
+void WxWindowSystem::Sleep(UINT ms) { wxMilliSleep(ms); }
+
+int WxWindowSystem::TextWidth(const CString& text) { return m_measure->Width(text); }
+
+}  // namespace wxui

@@ -1,0 +1,178 @@
+// The module's pages in the host's sheet window, driven by real input, on the script backend and
+// on the simulated machine; each step is checked through the records the service received or
+// the state the model shows. Each page's picture is kept as a test artifact.
+#include <gmock/gmock.h>
+
+#include <wx/bookctrl.h>
+#include <wx/listctrl.h>
+#include <wx/textctrl.h>
+
+#include "dialog_answer.h"
+#include "gui_input.h"
+#include "module_sheet.h"
+#include "resources/resource_ids.h"
+#include "service/script_backend.h"
+#include "service/sim_backend.h"
+#include "wxui/page_view.h"
+
+using testing::Contains;
+using testing::Not;
+
+namespace {
+
+constexpr int kFirewallPage = 2;
+
+std::unique_ptr<service::Backend> SimulatedMachine() { return service::CreateSimBackend(); }
+
+// Two adapters, each with what the page shows of it.
+std::unique_ptr<service::Backend> TwoAdapters() {
+    auto script = std::make_unique<service::ScriptBackend>();
+    script->Enqueue("GETADAPTERCONFIGINFO",
+                    u"<AdapterConfigInfo>"
+                    u"<Index>2</Index><Name>eth0</Name><Desc>First adapter</Desc><MAC>52:54:00:00:00:01</MAC>"
+                    u"<Status>Connected</Status><IP>192.0.2.10</IP><Mask>255.255.255.0</Mask><Gateway>192.0.2.1</Gateway><DNS>192.0.2.53</DNS>"
+                    u"<Index>3</Index><Name>eth1</Name><Desc>Second adapter</Desc><MAC>52:54:00:00:00:02</MAC>"
+                    u"<Status>Connected</Status><IP>198.51.100.7</IP><Mask>255.255.255.0</Mask><Gateway>198.51.100.1</Gateway><DNS>198.51.100.53</DNS>"
+                    u"</AdapterConfigInfo>",
+                    0, true);
+    script->Enqueue("GETDNSINFO", u"<DNSInfo><PreferedDNS>192.0.2.53</PreferedDNS><AlternateDNS></AlternateDNS></DNSInfo>", 0, true);
+    script->Enqueue("GETDHCPINFO",
+                    u"<DhcpInfo><DhcpServer>192.0.2.1</DhcpServer><LeaseObtainedTime>2024-01-01 08:00:00</LeaseObtainedTime>"
+                    u"<LeaseTerminatesTime>2024-01-02 08:00:00</LeaseTerminatesTime></DhcpInfo>",
+                    0, true);
+    script->Enqueue("GETCONNINFO", u"<ConnInfo><ConnTime>60</ConnTime><BandWidth>1000000000</BandWidth><FireWalled>1</FireWalled></ConnInfo>", 0, true);
+    return script;
+}
+
+class SheetTest : public ModuleSheetTest {};
+
+TEST_F(SheetTest, TheTabsAreThePagesOfTheModuleAndEachOpensOnFirstShow) {
+    OpenSheet(SimulatedMachine());
+    wxBookCtrlBase& book = *m_window->GetBookCtrl();
+    ASSERT_EQ(book.GetPageCount(), 3u);
+    for (int i = 0; i < 3; ++i) {
+        const PROPSHEETPAGE& descriptor = m_window->View(i).Page().m_psp;
+        EXPECT_EQ(book.GetPageText(i), wxString::FromUTF8(ToUtf8(CString(descriptor.pszTitle))));
+        EXPECT_GE(book.GetPageImage(i), 0) << "tab " << i;
+        EXPECT_EQ(m_window->View(i).Page().HasWindow() != FALSE, i == 0);
+    }
+    EXPECT_FALSE(m_window->FindWindow(wxID_HELP));
+    SaveArtifact("sheet-page-1");
+
+    ClickTab(1);
+    EXPECT_EQ(m_window->ActivePage(), 1);
+    EXPECT_THAT(TakeCommands(), Contains("INITNETMONITOR"));
+    ASSERT_TRUE(gui::PumpUntil([this] { return !Model(IDC_MONITOR_CONNECTION_LIST).rows.empty(); }));
+    SaveArtifact("sheet-page-2");
+
+    ClickTab(kFirewallPage);
+    EXPECT_EQ(m_window->ActivePage(), kFirewallPage);
+    EXPECT_THAT(TakeCommands(), Contains("WINDOWSFIREWALLGETEXCEPTION"));
+    SaveArtifact("sheet-page-3");
+}
+
+TEST_F(SheetTest, ChoosingAnAdapterShowsItAndQueriesItsDetails) {
+    OpenSheet(TwoAdapters());
+    auto& mac = static_cast<wxTextCtrl&>(Window(IDC_IPCONFIG_MAC_ADDRESS));
+    EXPECT_EQ(mac.GetValue(), "52:54:00:00:00:01");
+    TakeCommands();
+    gui::Click(Window(IDC_IPCONFIG_ADAPTER_LIST));  // the list drops down
+    gui::Pump(300);
+    gui::Press(WXK_DOWN);
+    gui::Press(WXK_RETURN);
+    ASSERT_TRUE(gui::PumpUntil([this] { return !Sent("GETDHCPINFO").empty(); }));
+    EXPECT_EQ(Model(IDC_IPCONFIG_ADAPTER_LIST).curSel, 1);
+    EXPECT_EQ(mac.GetValue(), "52:54:00:00:00:02");
+    EXPECT_EQ(ToUtf8(Sent("GETDHCPINFO").front().ParamText), "SZ**eth1");
+    EXPECT_EQ(ToUtf8(Sent("GETCONNINFO").front().ParamText), "SZ**eth1%%DW**3");
+}
+
+TEST_F(SheetTest, EditModeTakesATypedAddressAndRefusesLoopback) {
+    OpenSheet(SimulatedMachine());
+    gui::Click(Window(IDOK));  // Modify
+    ASSERT_TRUE(Model(IDCANCEL).enabled && Model(IDCANCEL).visible);
+    if (Model(IDC_IPCONFIG_AUTO_IP).check == BST_CHECKED) gui::Click(Window(IDC_IPCONFIG_AUTO_IP));
+    ASSERT_TRUE(Window(IDC_IPCONFIG_IP_ADDRESS).IsEnabled());
+
+    DialogAnswer person(m_windows, wxID_OK, 300);
+    gui::Click(gui::AddressField(Window(IDC_IPCONFIG_IP_ADDRESS), 0));
+    gui::Type("127");
+    ASSERT_TRUE(gui::PumpUntil([&] { return person.Done(); }));
+    EXPECT_FALSE(person.Message().empty());
+    EXPECT_EQ(Model(IDC_IPCONFIG_IP_ADDRESS).fields[0], 1);
+    EXPECT_TRUE(Model(IDC_IPCONFIG_SUBNET_MASK).IsBlankAddress());
+    wxWindow* firstField = &gui::AddressField(Window(IDC_IPCONFIG_IP_ADDRESS), 0);
+    EXPECT_TRUE(gui::PumpUntil([&] { return wxWindow::FindFocus() == firstField; }));
+
+    gui::Type("192.0.2.150");
+    gui::Press(WXK_TAB);
+    EXPECT_EQ(Model(IDC_IPCONFIG_IP_ADDRESS).fields, (std::array<int, 4>{192, 0, 2, 150}));
+    EXPECT_EQ(Model(IDC_IPCONFIG_SUBNET_MASK).fields, (std::array<int, 4>{255, 255, 255, 0}));
+    SaveArtifact("edit-mode");
+
+    gui::Click(Window(IDCANCEL));
+    EXPECT_FALSE(Model(IDCANCEL).visible);
+}
+
+TEST_F(SheetTest, AnExceptionsCheckBoxAndANewPortReachTheFirewall) {
+    OpenSheet(SimulatedMachine());
+    ClickTab(kFirewallPage);
+    auto& list = static_cast<wxListCtrl&>(Window(IDC_FIREWALL_EXCEPTION_LIST));
+    ASSERT_GT(list.GetItemCount(), 0);
+    const bool wasChecked = Model(IDC_FIREWALL_EXCEPTION_LIST).rows[0].checked;
+    gui::ClickRowBox(list, 0);
+    EXPECT_NE(Model(IDC_FIREWALL_EXCEPTION_LIST).rows[0].checked, wasChecked);
+    ASSERT_TRUE(Window(IDC_FIREWALL_EXCEPTIONS_OK).IsEnabled());
+    TakeCommands();
+    gui::Click(Window(IDC_FIREWALL_EXCEPTIONS_OK));
+    EXPECT_THAT(TakeCommands(), Contains(testing::AnyOf("WINDOWSFIREWALLAPPENABLE", "WINDOWSFIREWALLPORTENABLE")));
+
+    const int rows = list.GetItemCount();
+    gui::Click(Window(IDC_FIREWALL_PORT_NAME));
+    gui::Type("Game server");
+    gui::Click(Window(IDC_FIREWALL_PORT_NUMBER));
+    gui::Type("4711");
+    gui::Click(Window(IDC_FIREWALL_UDP));
+    gui::Click(Window(IDC_FIREWALL_ADD_PORT));
+    ASSERT_EQ(Sent("WINDOWSFIREWALLPORTADD").size(), 1u);
+    EXPECT_THAT(ToUtf8(Sent("WINDOWSFIREWALLPORTADD").front().ParamText), testing::HasSubstr("4711"));
+    ASSERT_EQ(list.GetItemCount(), rows + 1);
+    EXPECT_EQ(list.GetItemText(rows, 0), "Game server");
+    EXPECT_EQ(list.GetItemText(rows, 1), "4711 (UDP)");
+    // The new row is selected and scrolled into view.
+    EXPECT_EQ(list.GetItemState(rows, wxLIST_STATE_SELECTED), wxLIST_STATE_SELECTED);
+    EXPECT_LE(list.GetTopItem(), rows);
+    SaveArtifact("port-added");
+}
+
+TEST_F(SheetTest, DeletingAnExceptionAsksFirst) {
+    OpenSheet(SimulatedMachine());
+    ClickTab(kFirewallPage);
+    auto& list = static_cast<wxListCtrl&>(Window(IDC_FIREWALL_EXCEPTION_LIST));
+    gui::ClickRowText(list, 0);
+    ASSERT_TRUE(Model(IDC_FIREWALL_EXCEPTION_LIST).rows[0].selected);
+    TakeCommands();
+    for (const int button : {wxID_CANCEL, wxID_OK}) {
+        DialogAnswer person(m_windows, button, 200);
+        gui::Click(Window(IDC_FIREWALL_DELETE));
+        ASSERT_TRUE(gui::PumpUntil([&] { return person.Done(); }));
+        EXPECT_EQ(person.FocusedButton(), wxID_CANCEL);
+        const std::vector<std::string> sent = TakeCommands();
+        const bool removed = std::count_if(sent.begin(), sent.end(), [](const std::string& name) {
+                                 return name == "WINDOWSFIREWALLAPPREMOVE" || name == "WINDOWSFIREWALLPORTREMOVE";
+                             }) == 1;
+        EXPECT_EQ(removed, button == wxID_OK);
+        if (button == wxID_CANCEL) gui::ClickRowText(list, 0);
+    }
+}
+
+TEST_F(SheetTest, ClosingTheSheetDestroysThePagesAndClosesTheMonitor) {
+    OpenSheet(SimulatedMachine());
+    ClickTab(1);
+    TakeCommands();
+    gui::Click(*m_window->FindWindow(wxID_OK));
+    ASSERT_TRUE(gui::PumpUntil([this] { return !m_window; }));
+    EXPECT_THAT(TakeCommands(), Contains("CLOSENETMONITOR"));
+}
+
+}  // namespace

@@ -1,0 +1,101 @@
+// The wx window system's timers and modal dialogs, on the probe page: timers on real time that
+// go on inside a message box, message boxes of the types the pages use, answered by a click.
+#include <gmock/gmock.h>
+
+#include <wx/app.h>
+#include <wx/filedlg.h>
+
+#include "dialog_answer.h"
+#include "gui_input.h"
+#include "probe_sheet.h"
+
+namespace {
+
+using WindowSystemTest = ProbeSheetTest;
+
+int Count(const std::vector<std::string>& events, const std::string& event) {
+    return static_cast<int>(std::count(events.begin(), events.end(), event));
+}
+
+TEST_F(WindowSystemTest, TimersRunOnRealTimeUntilKilled) {
+    Page().SetTimer(7, 40);
+    EXPECT_TRUE(m_windows.TimerRunning(Page(), 7));
+    ASSERT_TRUE(gui::PumpUntil([this] { return Count(Page().events, "timer 7") >= 3; }));
+    // Killed inside its own handler: the tick that kills it is the last one.
+    Page().onTimer = [this](UINT_PTR id) { Page().KillTimer(id); };
+    ASSERT_TRUE(gui::PumpUntil([this] { return !m_windows.TimerRunning(Page(), 7); }));
+    TakeEvents();
+    gui::Pump(200);
+    EXPECT_TRUE(TakeEvents().empty());
+}
+
+TEST_F(WindowSystemTest, AQuestionBoxHasOkCancelTheExclamationAndCancelAsDefault) {
+    int answer = 0;
+    Page().onPush = [&] { answer = Page().MessageBox(u"Delete it?", u"Attention", MB_OKCANCEL | MB_ICONEXCLAMATION | MB_DEFBUTTON2); };
+    Page().SetTimer(5, 100);
+    DialogAnswer person(m_windows, wxID_OK, 800);
+    gui::Click(Window(ProbePage::kPush));
+    ASSERT_TRUE(gui::PumpUntil([&] { return answer != 0; }));
+    EXPECT_EQ(answer, IDOK);
+    EXPECT_EQ(person.Message(), "Delete it?");
+    EXPECT_EQ(person.Caption(), "Attention");
+    EXPECT_EQ(person.Style() & (wxOK | wxCANCEL | wxICON_EXCLAMATION | wxCANCEL_DEFAULT),
+              wxOK | wxCANCEL | wxICON_EXCLAMATION | wxCANCEL_DEFAULT);
+    EXPECT_EQ(person.FocusedButton(), wxID_CANCEL);
+    // The page's timer went on while the box was open.
+    EXPECT_GE(Count(TakeEvents(), "timer 5"), 5);
+}
+
+TEST_F(WindowSystemTest, MessageBoxAnswers) {
+    struct Case {
+        UINT type;
+        int button;
+        int expected;
+    };
+    for (const Case& c : {Case{MB_OK, wxID_OK, IDOK}, Case{MB_OKCANCEL, wxID_CANCEL, IDCANCEL}, Case{MB_OKCANCEL, wxID_OK, IDOK}}) {
+        int answer = 0;
+        Page().onPush = [&] { answer = AfxMessageBox(u"Text", c.type); };
+        DialogAnswer person(m_windows, c.button);
+        gui::Click(Window(ProbePage::kPush));
+        ASSERT_TRUE(gui::PumpUntil([&] { return answer != 0; })) << "type " << c.type;
+        EXPECT_EQ(answer, c.expected) << "type " << c.type;
+        EXPECT_EQ(person.Caption(), wxTheApp->GetAppDisplayName());
+        EXPECT_EQ((person.Style() & wxCANCEL) != 0, c.type == MB_OKCANCEL);
+    }
+}
+
+TEST_F(WindowSystemTest, TheOpenFileDialogGivesTheChosenPathOrCancel) {
+    int result = 0;
+    CString path;
+    Page().onPush = [&] {
+        CFileDialog dialog(TRUE, nullptr, nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, nullptr);
+        result = dialog.DoModal();
+        path = dialog.GetPathName();
+    };
+    // Typing a path in the chooser opens its location field; Return takes the file.
+    wxTimer typing;
+    typing.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        if (!m_windows.OpenDialog() || !m_windows.OpenDialog()->IsShownOnScreen()) return;
+        typing.Stop();
+        gui::Type("/etc/hostname");
+        gui::Pump(300);
+        gui::Press(WXK_RETURN);
+    });
+    typing.Start(200);
+    gui::Click(Window(ProbePage::kPush));
+    ASSERT_TRUE(gui::PumpUntil([&] { return result != 0; }, 15000));
+    EXPECT_EQ(result, IDOK);
+    EXPECT_EQ(ToUtf8(path), "/etc/hostname");
+
+    result = 0;
+    wxTimer leaving;
+    leaving.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        if (m_windows.DismissOpenDialog()) leaving.Stop();
+    });
+    leaving.Start(200);
+    gui::Click(Window(ProbePage::kPush));
+    ASSERT_TRUE(gui::PumpUntil([&] { return result != 0; }, 15000));
+    EXPECT_EQ(result, IDCANCEL);
+}
+
+}  // namespace
