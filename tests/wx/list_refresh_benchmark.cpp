@@ -1,7 +1,7 @@
-// How long the GUI list takes to show a refreshed model, at 1,000 and at 100,000 rows: the
-// model is refilled with redrawing suspended (not timed), then redrawing resumes and the list
-// repaints (timed). A virtual list pays for the rows it paints, so the two figures should be
-// close. Runs on an Xvfb display of its own.
+// How long the GUI list takes to show a refreshed model, at 1,000 and at 100,000 rows: the page
+// suspends the list's redrawing, then resumes it, and the list shows the whole model again and
+// repaints (timed; the model is filled once, beforehand). A virtual list pays for the rows it
+// paints, so the two figures should be close. Runs on an Xvfb display of its own.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -46,10 +46,9 @@ void ListRefresh(benchmark::State& state) {
     gui::PumpUntil([window] { return window->IsShownOnScreen(); });
     wxWindow& view = *window->View(0).ControlWindow(ProbePage::kList);
     const int rows = static_cast<int>(state.range(0));
+    Refill(page->List(), rows);
     for (auto _ : state) {
-        state.PauseTiming();
-        Refill(page->List(), rows);
-        state.ResumeTiming();
+        page->List().SetRedraw(FALSE);
         page->List().SetRedraw(TRUE);
         view.Refresh();
         view.Update();

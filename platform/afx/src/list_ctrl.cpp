@@ -202,6 +202,9 @@ BOOL CListCtrl::EnsureVisible(int row, BOOL) {
     int& top = m_control->topRow;
     if (row < top) top = row;
     else if (row >= top + visibleRows) top = row - visibleRows + 1;
+    // A view whose rows are not this geometry's scrolls the row itself into view.
+    m_control->shownRow = row;
+    ++m_control->showRowRequests;
     Changed(afx::Change::Selection);
     return TRUE;
 }
