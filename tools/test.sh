@@ -10,3 +10,10 @@ cmake --build "$build" -j "$(nproc)"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 ctest --test-dir "$build" --output-on-failure -j "$(nproc)" --timeout 600
+
+# A brief run of every fuzz harness, in a clang build of its own (docs/fuzzing.md).
+fuzz_build=${NETPAGES_FUZZ_BUILD:-build-fuzz}
+cmake -S . -B "$fuzz_build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+      -DNETPAGES_FUZZ=ON -DNETPAGES_GUI=OFF -DNETPAGES_BENCHMARKS=OFF
+cmake --build "$fuzz_build" -j "$(nproc)" --target netpages_fuzzers
+fuzz/run_fuzzers.sh "$fuzz_build" "${NETPAGES_FUZZ_SECONDS:-10}"

@@ -25,7 +25,7 @@ CString DataOf(const std::u16string& value) {
 
 TEST(MarkupHostileInput, TextsThatAreNotOneDocumentAreRefused) {
     const char16_t* texts[] = {
-        u"", u"   \n", u"plain text", u"<!-- only a comment -->", u"<?xml version=\"1.0\"?>", u"<a", u"<a></b>",
+        u"   \n", u"plain text", u"<!-- only a comment -->", u"<?xml version=\"1.0\"?>", u"<a", u"<a></b>",
         u"</a>", u"<a/><b/>", u"text<a/>", u"<a/>text", u"<![CDATA[x]]><a/>", u"<a x=\"1></a>",
     };
     for (const char16_t* text : texts) {
@@ -35,6 +35,17 @@ TEST(MarkupHostileInput, TextsThatAreNotOneDocumentAreRefused) {
         EXPECT_EQ(xml.GetDoc(), u"");
         EXPECT_TRUE(xml.AddElem(u"fresh")) << "a refused text leaves an empty navigator";
     }
+}
+
+// A query with nothing to report answers empty; the reader takes that as a document without data.
+TEST(MarkupHostileInput, EmptyTextIsTheEmptyDocument) {
+    CMarkup xml;
+    ASSERT_TRUE(xml.SetDoc(u"<r><a>1</a></r>"));
+    EXPECT_TRUE(xml.SetDoc(u""));
+    EXPECT_FALSE(xml.FindChildElem(u"a"));
+    EXPECT_EQ(xml.GetChildData(), u"");
+    EXPECT_EQ(xml.GetDoc(), u"");
+    EXPECT_TRUE(xml.AddElem(u"fresh")) << "a new root can be built";
 }
 
 TEST(MarkupHostileInput, RefusedTextReplacesTheDocumentHeld) {

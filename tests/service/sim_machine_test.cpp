@@ -1,5 +1,6 @@
 // Behaviour of the simulated machine beyond the shared suite: time, rates, faults and the state file.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -231,6 +232,21 @@ TEST_F(SimMachine, StateFileKeepsChangesAcrossRuns) {
     } catch (const ScenarioError& error) {
         EXPECT_NE(std::string(error.what()).find(state + ": line 1: <adapter name=\"x\">"), std::string::npos) << error.what();
     }
+    std::filesystem::remove(state);
+}
+
+TEST_F(SimMachine, StateFileOfTheLongestUptimeReadsBack) {
+    const std::string state =
+        (std::filesystem::temp_directory_path() / ("netpages_sim_uptime_state." + std::to_string(getpid()))).string();
+    std::filesystem::remove(state);
+    const std::string scenario = "<scenario><adapters><adapter index=\"1\" name=\"lan\" uptime=\"3153600000\">"
+                                 "<static ip=\"192.0.2.20\" mask=\"255.255.255.0\"/></adapter></adapters></scenario>";
+    {
+        const auto machine = Make(scenario, state);
+        m_now += seconds(5);
+        EXPECT_EQ(Ask(*machine, Command::FirewallDisable), "");
+    }
+    EXPECT_NO_THROW(Make(scenario, state)) << "the uptime written stays within what a state file may give";
     std::filesystem::remove(state);
 }
 

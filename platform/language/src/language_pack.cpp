@@ -34,7 +34,8 @@ void ReadTexts(CMarkup& xml, LanguagePack& pack) {
 // The texts are searched with a navigator of their own, so that "About" may stand anywhere.
 std::optional<LanguagePack> ParseLanguagePack(const CString& text) {
     CMarkup xml;
-    if (!xml.SetDoc(text)) return std::nullopt;
+    // An empty file is no document, though the navigator reads it as the empty one.
+    if (text.IsEmpty() || !xml.SetDoc(text)) return std::nullopt;
     LanguagePack pack;
     pack.info = ReadAbout(text);
     ReadTexts(xml, pack);

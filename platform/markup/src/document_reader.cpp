@@ -49,6 +49,7 @@ public:
 
 bool ReadDocument(const CString& text, pugi::xml_document& document) {
     document.reset();
+    if (text.IsEmpty()) return true;
     if (text.GetLength() > CMarkup::kMaxDocumentLength) return false;
     const std::string utf8 = ToUtf8WithoutNul(text.str());
     TreeDecoder decoder;

@@ -8,7 +8,7 @@
 
 namespace markup {
 
-// False, leaving the document empty, when the text is refused.
+// False, leaving the document empty, when the text is refused; the empty text is the empty document.
 bool ReadDocument(const CString& text, pugi::xml_document& document);
 
 }  // namespace markup

@@ -13,7 +13,6 @@
 namespace service::sim {
 namespace {
 
-constexpr int64_t kMaxSeconds = 100LL * 365 * 86400;
 const std::set<std::string, std::less<>> kTcpStates = {
     "LISTEN", "SYN_SENT", "SYN_RECEIVED", "ESTABLISHED", "FIN_WAIT1", "FIN_WAIT2",
     "CLOSE_WAIT", "CLOSING", "LAST_ACK", "TIME_WAIT", "CLOSED"};

@@ -9,6 +9,9 @@
 
 namespace service::sim {
 
+// The longest time either file gives, in seconds: 100 years.
+constexpr int64_t kMaxSeconds = 100LL * 365 * 86400;
+
 // Reads a scenario into a machine whose clock stands at now. origin names the text in errors.
 // Throws ScenarioError naming the line and element at fault.
 Machine ReadScenario(std::string_view text, const std::string& origin, Millis now);

@@ -1,4 +1,5 @@
 // Writing the state file: the adapters and the firewall in scenario syntax, times relative to now.
+#include <algorithm>
 #include <chrono>
 #include <string>
 
@@ -9,8 +10,10 @@
 namespace service::sim {
 namespace {
 
+// Within the bound the reader accepts: an adapter up for the longest time stays up that long.
 std::string SecondsBefore(Millis now, Millis time) {
-    return std::to_string(std::max<int64_t>(0, std::chrono::floor<std::chrono::seconds>(now - time).count()));
+    const int64_t seconds = std::chrono::floor<std::chrono::seconds>(now - time).count();
+    return std::to_string(std::clamp<int64_t>(seconds, 0, kMaxSeconds));
 }
 
 std::string AddressList(const std::vector<uint32_t>& addresses) {

@@ -16,9 +16,10 @@
 //   RemoveElem removes the current element with its content; the element before it becomes
 //   current. Removing the root leaves an empty document on which a new root can be built.
 //
-// Reading. SetDoc accepts exactly one root element, with nothing but markup around it. Refused,
-// and leaving an empty navigator behind: empty text, malformed XML, text outside the root, more
-// than kMaxDocumentLength UTF-16 units, elements nested deeper than kMaxDepth.
+// Reading. SetDoc accepts exactly one root element, with nothing but markup around it, and the
+// empty text, which is the empty document: a query with nothing to report answers empty. Refused,
+// and leaving an empty navigator behind: malformed XML (white space alone included), text outside
+// the root, more than kMaxDocumentLength UTF-16 units, elements nested deeper than kMaxDepth.
 // - No entity is expanded and nothing external is read: a DOCTYPE is skipped with its internal
 //   subset, and references to entities other than the five predefined ones stay in the text as
 //   written.
@@ -63,6 +64,7 @@ public:
     ~CMarkup();
 
     // Replaces the navigator's document; false, with an empty navigator, when the text is refused.
+    // An empty text gives an empty navigator and true.
     bool SetDoc(const CString& text);
 
     // False when there is no current element or no child of that name follows the child found
