@@ -25,12 +25,35 @@ bool Fail(std::string& why, const std::string& step) {
     return false;
 }
 
+// The folder under /tmp that holds the running test (a checkout built there), if it lies there.
+std::string TestFolderUnderTmp() {
+    char exe[4096];
+    const ssize_t length = readlink("/proc/self/exe", exe, sizeof exe - 1);
+    if (length <= 0) return {};
+    const std::string path(exe, static_cast<size_t>(length));
+    if (path.rfind("/tmp/", 0) != 0) return {};
+    return path.substr(0, path.find('/', 5));
+}
+
+// A fresh /tmp, into which the test's own folder is bound again, so that programs built beside
+// the test (the DHCP hook) stay reachable when the checkout lies under /tmp.
+bool MountPrivateTmp(std::string& why) {
+    const std::string kept = TestFolderUnderTmp();
+    const int keptFolder = kept.empty() ? -1 : open(kept.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (mount("tmpfs", "/tmp", "tmpfs", 0, "mode=1777") != 0) return Fail(why, "mount /tmp");
+    if (keptFolder < 0) return true;
+    const std::string source = "/proc/self/fd/" + std::to_string(keptFolder);
+    const bool bound = mkdir(kept.c_str(), 0755) == 0 && mount(source.c_str(), kept.c_str(), nullptr, MS_BIND, nullptr) == 0;
+    close(keptFolder);
+    return bound || Fail(why, "bind " + kept);
+}
+
 bool MountPrivateTree(std::string& why) {
     if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return Fail(why, "private mounts");
     // sysfs shows the network namespace of whoever mounted it.
     if (umount2("/sys", MNT_DETACH) != 0 || mount("sysfs", "/sys", "sysfs", 0, nullptr) != 0)
         return Fail(why, "mount /sys");
-    if (mount("tmpfs", "/tmp", "tmpfs", 0, "mode=1777") != 0) return Fail(why, "mount /tmp");
+    if (!MountPrivateTmp(why)) return false;
     mkdir("/var/lib/dhcp", 0755);
     if (mount("tmpfs", "/var/lib/dhcp", "tmpfs", 0, "mode=0755") != 0) return Fail(why, "mount /var/lib/dhcp");
     std::ofstream(kResolvConf) << "";
