@@ -2,6 +2,7 @@
 
 #include <iterator>
 
+#include "pages/common/page_heading.h"
 #include "plugin/localized_text.h"
 #include "plugin/module_state.h"
 #include "resources/resource_ids.h"
@@ -87,8 +88,7 @@ void CFireWallPage::DoDataExchange(CDataExchange* pDX) {
 
 BOOL CFireWallPage::OnInitDialog() {
     CPropertyPage::OnInitDialog();
-    m_TitleFont.CreateFont(26, 0, 0, 0, 700, FALSE, FALSE, FALSE, 0, 0, 0, 0, 32, _T("宋体"));
-    if (CWnd* heading = GetDlgItem(IDC_FIREWALL_HEADING)) heading->SetFont(&m_TitleFont, TRUE);
+    pages::SetPageHeading(*this, m_TitleFont, IDC_FIREWALL_HEADING);
     SetCaptions();
     SetUpExceptionList();
     RefreshFirewallState();

@@ -2,6 +2,7 @@
 
 #include <iterator>
 
+#include "pages/common/page_heading.h"
 #include "pages/ipconfig/ipconfig_messages.h"
 #include "pages/ipconfig/ipconfig_timers.h"
 #include "resources/resource_ids.h"
@@ -89,8 +90,7 @@ void CIPConfig::DoDataExchange(CDataExchange* pDX) {
 
 BOOL CIPConfig::OnInitDialog() {
     CPropertyPage::OnInitDialog();
-    m_HeadingFont.CreateFont(26, 0, 0, 0, 700, FALSE, FALSE, FALSE, 0, 0, 0, 0, 32, _T("宋体"));
-    if (CWnd* heading = GetDlgItem(IDC_IPCONFIG_HEADING)) heading->SetFont(&m_HeadingFont, TRUE);
+    pages::SetPageHeading(*this, m_HeadingFont, IDC_IPCONFIG_HEADING);
     SetCaptions();
     SetTimer(ipconfig::kClockTimer, ipconfig::kClockPeriodMs);
     m_editDuration.SetWindowText(m_ConnDuration.Format(_T("%H: %M: %S")));

@@ -1,5 +1,6 @@
 #include "pages/monitor/network_monitor_page.h"
 
+#include "pages/common/page_heading.h"
 #include "pages/monitor/monitor_commands.h"
 #include "pages/monitor/monitor_timers.h"
 #include "plugin/localized_text.h"
@@ -58,8 +59,7 @@ void CNetWorkMonitorPage::DoDataExchange(CDataExchange* pDX) {
 // The timers start in OnSetActive, which the sheet calls right after this.
 BOOL CNetWorkMonitorPage::OnInitDialog() {
     CPropertyPage::OnInitDialog();
-    m_HeadingFont.CreateFont(26, 0, 0, 0, 700, FALSE, FALSE, FALSE, 0, 0, 0, 0, 32, _T("宋体"));
-    if (CWnd* heading = GetDlgItem(IDC_MONITOR_HEADING)) heading->SetFont(&m_HeadingFont, TRUE);
+    pages::SetPageHeading(*this, m_HeadingFont, IDC_MONITOR_HEADING);
     m_ConnectionList.SetExtendedStyle(LVS_EX_GRIDLINES | LVS_EX_SUBITEMIMAGES | LVS_EX_FULLROWSELECT);
     m_ProcessIcons.Create(14, 14, ILC_COLOR24 | ILC_MASK, 1, 1);
     m_ConnectionList.SetImageList(&m_ProcessIcons, LVSIL_SMALL);
