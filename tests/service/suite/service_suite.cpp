@@ -5,6 +5,7 @@
 #include <pugixml.hpp>
 
 #include "service/command_service.h"
+#include "test_records.h"
 
 namespace service::suite {
 
@@ -21,15 +22,7 @@ void ServiceSuite::SetUp() {
 void ServiceSuite::TearDown() { InstallBackend(nullptr); }
 
 std::string ServiceSuite::Send(Command command, const std::string& paramText, const std::string& typeText) {
-    const CommandInfo& info = InfoOf(command);
-    CommandRecord record;
-    record.CommandNumber = CString(info.number);
-    record.FunctionModule = CString(kFunctionModule);
-    record.Category = CString(kCategory);
-    record.CommandName = CString(info.name);
-    record.CommandTag = CString(info.tag);
-    record.ParamText = FromUtf8(paramText);
-    record.TypeText = FromUtf8(typeText);
+    CommandRecord record = test::PageRecord(command, paramText, typeText);
     CString answer;
     m_returned = ExecCMD(&record, &answer);
     return ToUtf8(answer);
