@@ -1,7 +1,7 @@
 #include "pages/firewall/exception_rows.h"
 
-#include "plugin/localized_text.h"
-#include "plugin/module_state.h"
+#include "localization/localized_text.h"
+#include "localization/module_state.h"
 #include "resources/resource_ids.h"
 #include "shell/program_icon.h"
 

@@ -3,8 +3,8 @@
 #include <iterator>
 
 #include "pages/common/page_heading.h"
-#include "plugin/localized_text.h"
-#include "plugin/module_state.h"
+#include "localization/localized_text.h"
+#include "localization/module_state.h"
 #include "resources/resource_ids.h"
 
 namespace {

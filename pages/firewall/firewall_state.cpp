@@ -1,8 +1,8 @@
 // The General group: the firewall's state, its two radios and their OK and Cancel.
 #include "pages/firewall/firewall_commands.h"
 #include "pages/firewall/firewall_page.h"
-#include "plugin/localized_text.h"
-#include "plugin/module_state.h"
+#include "localization/localized_text.h"
+#include "localization/module_state.h"
 #include "resources/resource_ids.h"
 
 using namespace firewall;

@@ -3,8 +3,8 @@
 #pragma once
 
 #include "afx/afx.h"
-#include "plugin/localized_text.h"
-#include "plugin/module_state.h"
+#include "localization/localized_text.h"
+#include "localization/module_state.h"
 
 namespace ipconfig {
 

@@ -7,8 +7,8 @@
 #include "pages/monitor/monitor_commands.h"
 #include "pages/monitor/monitor_messages.h"
 #include "pages/monitor/network_monitor_page.h"
-#include "plugin/localized_text.h"
-#include "plugin/module_state.h"
+#include "localization/localized_text.h"
+#include "localization/module_state.h"
 #include "resources/resource_ids.h"
 #include "shell/program_icon.h"
 

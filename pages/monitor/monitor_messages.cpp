@@ -1,8 +1,8 @@
 #include "pages/monitor/monitor_messages.h"
 
 #include "afx/window_system.h"
-#include "plugin/localized_text.h"
-#include "plugin/module_state.h"
+#include "localization/localized_text.h"
+#include "localization/module_state.h"
 
 namespace monitor {
 

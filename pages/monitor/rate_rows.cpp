@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "pages/monitor/connection_columns.h"
-#include "plugin/localized_text.h"
-#include "plugin/module_state.h"
+#include "localization/localized_text.h"
+#include "localization/module_state.h"
 #include "resources/resource_ids.h"
 
 namespace monitor {

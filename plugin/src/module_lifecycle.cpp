@@ -1,6 +1,6 @@
 #include "plugin/module_lifecycle.h"
 
-#include "plugin/localized_text.h"
+#include "localization/localized_text.h"
 #include "service/command_service.h"
 
 namespace plugin {

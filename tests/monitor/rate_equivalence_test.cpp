@@ -4,7 +4,7 @@
 
 #include "markup/Markup.h"
 #include "monitor_fixture.h"
-#include "plugin/localized_text.h"
+#include "localization/localized_text.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 
 #include "afx/debug_output.h"
 #include "afx/module_path.h"
-#include "plugin/localized_text.h"
+#include "localization/localized_text.h"
 #include "plugin/module_lifecycle.h"
-#include "plugin/module_state.h"
+#include "localization/module_state.h"
 #include "resources/embedded_resources.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include "counting_backend.h"
 #include "headless/headless_window_system.h"
 #include "plugin/module_lifecycle.h"
-#include "plugin/module_state.h"
+#include "localization/module_state.h"
 #include "plugin/page_list.h"
 #include "resources/embedded_resources.h"
 

@@ -3,6 +3,7 @@
 
 #include <stdexcept>
 
+#include "service/backend.h"
 #include "service/command_error.h"
 #include "service/params.h"
 #include "service/sim_backend.h"

@@ -14,7 +14,7 @@
 #include "afx/property_sheet.h"
 #include "cstring_printer.h"
 #include "headless/headless_window_system.h"
-#include "plugin/module_state.h"
+#include "localization/module_state.h"
 #include "resources/embedded_resources.h"
 #include "service/backend.h"
 #include "service/script_backend.h"

@@ -1,22 +1,11 @@
-// Backends of the command service. Each takes a record and gives the answer text in the shapes the
-// pages read; none knows anything of pages.
+// Which backend answers the command service (service/backend_interface.h says what one is).
 #pragma once
 
 #include <memory>
-#include <string>
 
-#include "service/command_service.h"
+#include "service/backend_interface.h"
 
 namespace service {
-
-class Backend {
-public:
-    virtual ~Backend() = default;
-    virtual bool Open() { return true; }
-    virtual void Close() {}
-    // Returns the value ExecCMD hands back; the answer is written into answer.
-    virtual int Execute(const CommandRecord& record, CString& answer) = 0;
-};
 
 // Replaces the backend that answers ExecCMD (hosts and tests); null removes it.
 void InstallBackend(std::unique_ptr<Backend> backend);

@@ -3,22 +3,8 @@
 // business (see backend.h).
 #pragma once
 
-#include <cstdint>
-
 #include "afx/cstring.h"
-
-struct CommandRecord {
-    CString CommandNumber;   // eight digits, "1301" + command + "00"
-    CString FunctionModule;  // "NetWorkFun"
-    CString Category;        // "NET"
-    CString CommandName;     // e.g. "INITNETMONITOR"
-    CString Spare1;
-    CString CommandTag;      // e.g. "NETMON_INIT"
-    CString ParamText;       // "SZ**text%%DW**12", or a whole XML document
-    CString TypeText;        // "SZDW", ...
-    CString Spare2;
-    int32_t Number = 0;
-};
+#include "service/command_record.h"
 
 // Opens the service; non-zero when it is open. Repeated openings are harmless.
 int InitModelInterface(const CString& text);

@@ -5,7 +5,7 @@
 #include <span>
 #include <string_view>
 
-#include "service/command_service.h"
+#include "service/command_record.h"
 
 namespace service {
 

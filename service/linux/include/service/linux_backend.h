@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "service/backend.h"
+#include "service/backend_interface.h"
 
 namespace service {
 

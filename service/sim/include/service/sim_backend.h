@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "service/backend.h"
+#include "service/backend_interface.h"
 
 namespace service {
 

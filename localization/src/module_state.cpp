@@ -1,4 +1,4 @@
-#include "plugin/module_state.h"
+#include "localization/module_state.h"
 
 // Constant-initialised: the module's load hook may run before this file's initialisers, and a
 // dynamic initialiser would then wipe what attach already stored.

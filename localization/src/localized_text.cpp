@@ -1,11 +1,11 @@
-#include "plugin/localized_text.h"
+#include "localization/localized_text.h"
 
 #include "afx/debug_output.h"
 #include "afx/module_path.h"
 #include "afx/registry.h"
 #include "afx/resources.h"
 #include "language/LanguageLibrary.h"
-#include "plugin/module_state.h"
+#include "localization/module_state.h"
 
 namespace {
 
