@@ -62,7 +62,8 @@ END_MESSAGE_MAP()
 CFireWallPage::CFireWallPage() : CPropertyPage(IDD_FIREWALL) {
     g_strFirewallTitle = LoadLocalizedText(g_strLanguageFile, 13263, _T("IDS_TITLENETWORKFIREWALL"));
     m_psp.dwFlags |= PSP_USETITLE;
-    m_psp.pszTitle = g_strFirewallTitle;
+    m_strCaption = g_strFirewallTitle;
+    m_psp.pszTitle = m_strCaption;
     m_psp.dwFlags &= ~PSP_HASHELP;
     m_psp.dwFlags |= PSP_USEHICON;
     m_psp.hIcon = AfxLoadIcon(IDI_FIREWALL);

@@ -57,7 +57,8 @@ END_MESSAGE_MAP()
 CIPConfig::CIPConfig() : CPropertyPage(IDD_IPCONFIG) {
     g_strIpConfigTitle = ipconfig::PageText(13282, _T("IDS_TITLENETWORKCONFIG"));
     m_psp.dwFlags |= PSP_USETITLE;
-    m_psp.pszTitle = g_strIpConfigTitle;
+    m_strCaption = g_strIpConfigTitle;
+    m_psp.pszTitle = m_strCaption;
     m_psp.dwFlags &= ~PSP_HASHELP;
     m_psp.dwFlags |= PSP_USEHICON;
     m_psp.hIcon = AfxLoadIcon(IDI_NETWORK_CONFIG);

@@ -37,7 +37,8 @@ CNetWorkMonitorPage::CNetWorkMonitorPage() : CPropertyPage(IDD_NETMONITOR) {
     m_psp.hIcon = AfxLoadIcon(IDI_CONNECTION_MONITOR);
     g_strMonitorTitle = LoadLocalizedText(g_strLanguageFile, 13306, _T("IDS_TITLENETLINKSTATION"));
     m_psp.dwFlags |= PSP_USETITLE;
-    m_psp.pszTitle = g_strMonitorTitle;
+    m_strCaption = g_strMonitorTitle;
+    m_psp.pszTitle = m_strCaption;
 }
 
 // The monitor is closed whether or not it was ever open.

@@ -1,5 +1,6 @@
 // The shared object's entry points: the two exports with C linkage, and the loader hooks that run
 // module attach and detach.
+#include "localization/module_state.h"
 #include "plugin/module_lifecycle.h"
 #include "plugin/page_list.h"
 #include "resources/embedded_resources.h"
@@ -15,8 +16,13 @@ __attribute__((constructor)) void OnLoad() {
     static const afx::ResourceSet resources{kNetpagesResources, kNetpagesResourceCount};
     g_attached = plugin::ModuleAttach(&resources);
 }
-// A failed attach still runs the detach steps, as for a refused load.
-__attribute__((destructor)) void OnUnload() { plugin::ModuleDetach(); }
+// A failed attach still runs the detach steps, as for a refused load. The loader runs this hook at
+// unload and at process exit alike, before the hooks of the libraries the module uses, so the
+// service and the resource chain are still there; the module's texts go last.
+__attribute__((destructor)) void OnUnload() {
+    plugin::ModuleDetach();
+    ReleaseModuleTexts();
+}
 }  // namespace
 
 NETPAGES_EXPORT int GetPropPageList(CPtrList* pages) { return g_attached ? plugin::GetPropPageList(pages) : -1; }

@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "afx/module_path.h"
 #include "counting_backend.h"
 #include "headless/headless_window_system.h"
-#include "plugin/module_lifecycle.h"
 #include "localization/module_state.h"
+#include "plugin/module_lifecycle.h"
 #include "plugin/page_list.h"
 #include "resources/embedded_resources.h"
 
@@ -89,6 +94,36 @@ TEST_F(PageListTest, PagesComeInTheirOrderWithTitlesIconsAndNoHelp) {
         EXPECT_EQ(page->m_psp.hIcon->source, expected[i].icon);
     }
     EXPECT_EQ(m_counts.commands, 0) << "constructing pages sends no command";
+}
+
+// Every descriptor keeps its own title: a later hand-over looks the titles up again and replaces
+// the module-wide title strings, which must not pull the text from under earlier pages.
+TEST_F(PageListTest, EveryPageKeepsItsTitleThroughLaterHandOvers) {
+    namespace fs = std::filesystem;
+    const fs::path settings = fs::temp_directory_path() / ("netpages-titles-" + std::to_string(::getpid()) + ".ini");
+    afx::SetHostExecutablePath(FromUtf8((fs::path(NETPAGES_MODULE_PATH).parent_path() / "netpages-host").string()));
+    setenv("NETPAGES_REGISTRY", settings.c_str(), 1);
+    const struct { const char* language; std::vector<CString> titles; } cases[] = {
+        {"", {u"网络配置", u"网络配置::网络连接状态", u"网络配置::Windows 防火墙"}},
+        {"English", {u"Network configuration", u"Network configuration::Network connection status",
+                     u"Network configuration::Firewall"}},
+    };
+    for (const auto& c : cases) {
+        std::ofstream(settings) << "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Corvana\\Telvix]\nLanguage=" << c.language << "\n";
+        plugin::ModuleDetach();
+        g_strLanguageFile.Empty();
+        ASSERT_TRUE(plugin::ModuleAttach(&m_resources));
+        for (int call = 0; call < 3; ++call) ASSERT_EQ(plugin::GetPropPageList(&m_pages), 0);
+        ASSERT_EQ(m_pages.GetCount(), 9);
+        for (int i = 0; i < 9; ++i)
+            EXPECT_EQ(CString(static_cast<CPropertyPage*>(m_pages.GetAt(i))->m_psp.pszTitle), c.titles[i % 3])
+                << c.language << " page " << i;
+        EXPECT_EQ(g_strMonitorTitle, c.titles[1]) << "the module-wide title holds the one looked up last";
+        DeletePages();
+    }
+    unsetenv("NETPAGES_REGISTRY");
+    afx::SetHostExecutablePath(CString());
+    fs::remove(settings);
 }
 
 TEST_F(PageListTest, EveryHandOverOpensTheServiceAndDetachClosesItOnce) {

@@ -4,14 +4,19 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "afx/library_state.h"
+
 void OutputDebugString(const CString& text) { afx::DebugOutput::Instance().Write(text); }
 
 namespace afx {
 
-DebugOutput& DebugOutput::Instance() {
-    static DebugOutput output;
-    return output;
-}
+namespace {
+// Modules write to it until their unload hooks have run, also during process exit.
+constinit LibraryState<DebugOutput> g_output;
+__attribute__((destructor)) void ReleaseOutput() { g_output.Release(); }
+}  // namespace
+
+DebugOutput& DebugOutput::Instance() { return g_output.Get(); }
 
 DebugOutput::DebugOutput() {
     const char* echo = std::getenv("NETPAGES_DEBUG_OUTPUT");

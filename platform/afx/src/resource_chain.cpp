@@ -6,6 +6,7 @@
 
 #include <pugixml.hpp>
 
+#include "afx/library_state.h"
 #include "afx/resources.h"
 
 namespace afx {
@@ -23,10 +24,21 @@ struct Chain {
     std::map<HINSTANCE, ModuleCache> caches;
 };
 
-Chain& TheChain() {
-    static Chain chain;
-    return chain;
+struct InternedIcons {
+    std::mutex mutex;
+    std::map<std::string, std::unique_ptr<Icon>> icons;
+};
+
+// Modules end their registration in their unload hooks, which run after exit destroyed statics;
+// their icons stay valid until then too.
+constinit LibraryState<Chain> g_chain;
+constinit LibraryState<InternedIcons> g_icons;
+__attribute__((destructor)) void ReleaseChainAndIcons() {
+    g_chain.Release();
+    g_icons.Release();
 }
+
+Chain& TheChain() { return g_chain.Get(); }
 
 const ResourceFile* FindFile(HINSTANCE module, std::string_view name) {
     for (std::size_t i = 0; i < module->count; ++i)
@@ -155,10 +167,9 @@ HICON LoadIconResource(UINT id) { return LoadImage("icons", "icon", id); }
 HICON LoadBitmapResource(UINT id) { return LoadImage("bitmaps", "bitmap", id); }
 
 const Icon* InternIcon(Icon icon) {
-    static std::mutex mutex;
-    static std::map<std::string, std::unique_ptr<Icon>> icons;
-    std::lock_guard lock(mutex);
-    auto& slot = icons[icon.source];
+    InternedIcons& interned = g_icons.Get();
+    std::lock_guard lock(interned.mutex);
+    auto& slot = interned.icons[icon.source];
     if (!slot) slot = std::make_unique<Icon>(std::move(icon));
     return slot.get();
 }

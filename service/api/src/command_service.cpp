@@ -3,6 +3,7 @@
 #include <exception>
 #include <mutex>
 
+#include "afx/library_state.h"
 #include "service/backend.h"
 #include "service/backend_from_environment.h"
 #include "service/command_error.h"
@@ -29,10 +30,11 @@ struct ServiceState {
     bool open = false;
 };
 
-ServiceState& State() {
-    static ServiceState state;
-    return state;
-}
+// Still open when a module's unload hook closes the service during process exit.
+constinit afx::LibraryState<ServiceState> g_state;
+__attribute__((destructor)) void ReleaseState() { g_state.Release(); }
+
+ServiceState& State() { return g_state.Get(); }
 
 Backend& CurrentLocked(ServiceState& state) {
     if (!state.backend) {

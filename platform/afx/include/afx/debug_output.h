@@ -11,6 +11,9 @@ void OutputDebugString(const CString& text);
 
 namespace afx {
 
+template <class T>
+class LibraryState;
+
 class DebugOutput {
 public:
     static constexpr std::size_t kMaxUnits = 4 * 1024 * 1024;  // UTF-16 units kept
@@ -24,6 +27,7 @@ public:
     void SetEcho(bool echo) { m_echo = echo; }
 
 private:
+    friend class LibraryState<DebugOutput>;
     DebugOutput();
     std::deque<CString> m_entries;
     std::size_t m_units = 0;

@@ -38,6 +38,9 @@ public:
     ~CPropertyPage() override;
 
     PROPSHEETPAGE m_psp;
+    // The page's own copy of its title: m_psp.pszTitle points here, so the title lasts as long as
+    // the page, whatever happens to the text it was copied from.
+    CString m_strCaption;
 
     // The page's window, created from its template when the sheet first shows the page.
     BOOL CreatePageWindow();
