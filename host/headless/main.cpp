@@ -8,11 +8,12 @@
 // did not go as scripted (a dialog nobody expected, an answer left over, an input refused).
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <iostream>
 #include <sstream>
 
 #include "afx/property_sheet.h"
+#include "files/bounds.h"
+#include "files/regular_file.h"
 #include "headless/action_script.h"
 #include "headless/headless_window_system.h"
 #include "module_loader.h"
@@ -43,12 +44,12 @@ bool LoadScript(const Options& options, headless::ActionScript& script, std::str
     if (options.actions.empty()) {
         text << "show 0\nshow 1\nshow 2\n";
     } else {
-        std::ifstream file(options.actions);
-        if (!file) {
-            error = options.actions + ": cannot be read";
+        try {
+            text << files::ReadRegularFile(options.actions, files::kMaxActionFileBytes);
+        } catch (const files::FileError& failure) {
+            error = failure.what();
             return false;
         }
-        text << file.rdbuf();
     }
     if (!script.Parse(text, error)) {
         if (!options.actions.empty()) error = options.actions + ": " + error;

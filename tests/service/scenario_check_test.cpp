@@ -1,6 +1,11 @@
 // Scenario files that cannot be used are refused with the line and element at fault.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+
 #include "service/sim_backend.h"
 
 namespace service {
@@ -77,15 +82,31 @@ TEST(ScenarioCheck, AcceptsTheBuiltInScenarioAndAMinimalOne) {
     EXPECT_EQ(ScenarioError_("<scenario/>"), "(accepted)");
 }
 
-TEST(ScenarioCheck, NamesAScenarioFileThatCannotBeRead) {
-    SimOptions options;
-    options.scenarioPath = "/nonexistent/machine.xml";
-    EXPECT_THROW(
-        try { CreateSimBackend(std::move(options)); } catch (const ScenarioError& error) {
-            EXPECT_STREQ(error.what(), "scenario /nonexistent/machine.xml: cannot be read");
-            throw;
-        },
-        ScenarioError);
+TEST(ScenarioCheck, NamesAScenarioOrStateFileThatCannotBeRead) {
+    const std::string fifo = std::filesystem::temp_directory_path() / ("scenario_check." + std::to_string(getpid()));
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);  // reading it would wait for a writer
+    const struct {
+        std::string scenario;
+        std::string state;
+        std::string error;
+    } cases[] = {
+        {"/nonexistent/machine.xml", "", "scenario /nonexistent/machine.xml: cannot be read: No such file or directory"},
+        {fifo, "", "scenario " + fifo + ": is not a regular file (a FIFO)"},
+        {"/dev/zero", "", "scenario /dev/zero: is not a regular file (a device)"},
+        {"", fifo, "state file " + fifo + ": is not a regular file (a FIFO)"},
+    };
+    for (const auto& c : cases) {
+        SimOptions options;
+        options.scenarioPath = c.scenario;
+        options.statePath = c.state;
+        try {
+            CreateSimBackend(std::move(options));
+            ADD_FAILURE() << "accepted " << c.scenario << c.state;
+        } catch (const ScenarioError& error) {
+            EXPECT_EQ(error.what(), c.error);
+        }
+    }
+    std::filesystem::remove(fifo);
 }
 
 }  // namespace

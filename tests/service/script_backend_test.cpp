@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -121,8 +124,25 @@ TEST(ScriptBackend, RefusesAFaultyScriptFileWhole) {
         EXPECT_EQ(Execute(script, PageRecord(Command::GetDnsInfo)).answer, "") << "nothing kept of " << test.content;
         std::filesystem::remove(path);
     }
-    ScriptBackend script;
-    EXPECT_THROW(script.LoadFile("/nonexistent/script.json"), std::runtime_error);
+    const std::string fifo = (std::filesystem::temp_directory_path() / ("netpages_script." + std::to_string(getpid()))).string();
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);  // reading it would wait for a writer
+    const struct {
+        std::string path;
+        std::string error;
+    } unreadable[] = {
+        {"/nonexistent/script.json", "script /nonexistent/script.json: cannot be read: No such file or directory"},
+        {fifo, "script " + fifo + ": is not a regular file (a FIFO)"},
+    };
+    for (const auto& test : unreadable) {
+        ScriptBackend script;
+        try {
+            script.LoadFile(test.path);
+            ADD_FAILURE() << "accepted " << test.path;
+        } catch (const std::runtime_error& error) {
+            EXPECT_EQ(error.what(), test.error);
+        }
+    }
+    std::filesystem::remove(fifo);
 }
 
 }  // namespace

@@ -2,8 +2,10 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
+#include <sstream>
 #include <string>
+
+#include "settings_file.h"
 
 struct RegistryKey {
     std::string path;  // "HKEY_LOCAL_MACHINE\SOFTWARE\..."
@@ -33,7 +35,9 @@ bool SameKey(const std::string& a, const std::string& b) {
 
 // The raw value of name under the section named key; false when absent.
 bool FindValue(const std::string& key, const std::string& name, std::string& value) {
-    std::ifstream in(SettingsFile());
+    const std::optional<std::string> text = afx::ReadSettingsText(SettingsFile());
+    if (!text) return false;
+    std::istringstream in(*text);
     std::string line;
     bool inSection = false;
     while (std::getline(in, line)) {

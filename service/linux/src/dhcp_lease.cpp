@@ -8,13 +8,13 @@
 #include <cstring>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
+
+#include "files/bounds.h"
+#include "files/regular_file.h"
 
 namespace service::linux_system {
 
 namespace {
-
-constexpr size_t kMaximumLeaseFileSize = 4 * 1024 * 1024;
 
 std::string_view Trim(std::string_view text) {
     const auto first = text.find_first_not_of(" \t\r");
@@ -86,15 +86,13 @@ void ParseStatement(std::string_view line, LeaseBlock& block) {
     }
 }
 
-std::string ReadSmallFile(const std::filesystem::path& path) {
-    std::error_code error;
-    const auto size = std::filesystem::file_size(path, error);
-    if (error) return {};
-    std::ifstream file(path, std::ios::binary);
-    std::string text(std::min<uintmax_t>(size, kMaximumLeaseFileSize), '\0');
-    file.read(text.data(), static_cast<std::streamsize>(text.size()));
-    text.resize(static_cast<size_t>(file.gcount()));
-    return text;
+// A lease file that cannot be used (not a regular file, too large) holds no lease for us.
+std::string ReadLeaseFile(const std::filesystem::path& path) {
+    try {
+        return files::ReadRegularFile(path.string(), files::kMaxLeaseFileBytes);
+    } catch (const files::FileError&) {
+        return {};
+    }
 }
 
 std::vector<DhcpLease> DhclientLeases() {
@@ -109,7 +107,7 @@ std::vector<DhcpLease> DhclientLeases() {
             if (!StartsWith(name, "dhclient") || name.find(".lease") == std::string::npos ||
                 StartsWith(name, "dhclient6") || !entry->is_regular_file(typeError))
                 continue;
-            auto found = ParseDhclientLeases(ReadSmallFile(entry->path()));
+            auto found = ParseDhclientLeases(ReadLeaseFile(entry->path()));
             leases.insert(leases.end(), found.begin(), found.end());
         }
     }
@@ -122,7 +120,7 @@ std::vector<DhcpLease> DhcpcdLeases(const std::string& interface) {
         const std::string path = "/var/lib/dhcpcd/" + name;
         struct stat status {};
         if (stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) continue;
-        if (auto lease = ParseDhcpcdLease(ReadSmallFile(path), interface, status.st_mtime))
+        if (auto lease = ParseDhcpcdLease(ReadLeaseFile(path), interface, status.st_mtime))
             leases.push_back(*lease);
     }
     return leases;

@@ -2,9 +2,11 @@
 
 #include <arpa/inet.h>
 
-#include <fstream>
 #include <sstream>
 #include <string>
+
+#include "files/bounds.h"
+#include "files/regular_file.h"
 
 namespace service::linux_system {
 
@@ -34,11 +36,11 @@ std::vector<IpAddress> ParseNameservers(std::string_view text) {
 }
 
 std::optional<std::vector<IpAddress>> SystemNameservers() {
-    std::ifstream file("/etc/resolv.conf");
-    if (!file) return std::nullopt;
-    std::stringstream text;
-    text << file.rdbuf();
-    return ParseNameservers(text.str());
+    try {
+        return ParseNameservers(files::ReadRegularFile("/etc/resolv.conf", files::kMaxResolverFileBytes));
+    } catch (const files::FileError&) {
+        return std::nullopt;  // the answer then says the servers cannot be read
+    }
 }
 
 }  // namespace service::linux_system

@@ -3,10 +3,10 @@
 
 #include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
 
+#include "files/bounds.h"
+#include "files/regular_file.h"
 #include "service/state_file.h"
 
 namespace service {
@@ -30,15 +30,7 @@ void WriteAll(int descriptor, const std::string& content, const std::filesystem:
 }  // namespace
 
 std::optional<std::string> ReadStateFile(const std::filesystem::path& file) {
-    std::ifstream stream(file, std::ios::binary);
-    if (!stream) {
-        if (errno == ENOENT) return std::nullopt;
-        Fail("cannot read", file, errno);
-    }
-    std::ostringstream content;
-    content << stream.rdbuf();
-    if (stream.bad()) Fail("cannot read", file, EIO);
-    return content.str();
+    return files::ReadRegularFileIfPresent(file.string(), files::kMaxLinuxStateFileBytes);
 }
 
 void WriteStateFile(const std::filesystem::path& file, const std::string& content) {

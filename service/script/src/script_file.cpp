@@ -1,6 +1,5 @@
 // Reading a script file: {"COMMANDNAME": [answer, ...], ...}; an answer is a text, or an object
 // {"answer": text or [lines], "return": integer, "repeat": true/false}.
-#include <fstream>
 #include <limits>
 #include <stdexcept>
 #include <utility>
@@ -8,6 +7,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "files/bounds.h"
+#include "files/regular_file.h"
 #include "service/command_table.h"
 #include "service/script_backend.h"
 
@@ -46,11 +47,15 @@ void CheckKeys(const json& entry, const std::string& where) {
 }  // namespace
 
 void ScriptBackend::LoadFile(const std::string& path) {
-    std::ifstream file(path);
-    if (!file) throw std::runtime_error("script " + path + ": cannot be read");
+    std::string text;
+    try {
+        text = files::ReadRegularFile(path, files::kMaxScriptFileBytes);
+    } catch (const files::FileError& error) {
+        throw std::runtime_error(std::string("script ") + error.what());
+    }
     json script;
     try {
-        script = json::parse(file);
+        script = json::parse(text);
     } catch (const json::parse_error& error) {
         throw std::runtime_error("script " + path + ": not JSON: " + error.what());
     }

@@ -6,6 +6,8 @@
 #include <thread>
 
 #include "commands.h"
+#include "files/bounds.h"
+#include "files/regular_file.h"
 #include "machine.h"
 #include "scenario_file.h"
 #include "service/command_error.h"
@@ -50,12 +52,12 @@ Handler HandlerOf(Command command) {
     throw CommandError("the command has no handler");
 }
 
-std::string ReadWholeFile(const std::string& path, const char* what) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) throw ScenarioError(std::string(what) + " " + path + ": cannot be read");
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
+std::string ReadWholeFile(const std::string& path, const char* what, std::size_t maxBytes) {
+    try {
+        return files::ReadRegularFile(path, maxBytes);
+    } catch (const files::FileError& error) {
+        throw ScenarioError(std::string(what) + " " + error.what());
+    }
 }
 
 SimClock WallClock() {
@@ -72,13 +74,13 @@ public:
           m_statePath(std::move(options.statePath)) {
         const Millis now = m_clock();
         if (!options.scenarioPath.empty())
-            m_machine = sim::ReadScenario(ReadWholeFile(options.scenarioPath, "scenario"), options.scenarioPath, now);
+            m_machine = sim::ReadScenario(ReadWholeFile(options.scenarioPath, "scenario", files::kMaxScenarioFileBytes), options.scenarioPath, now);
         else if (!options.scenarioText.empty())
             m_machine = sim::ReadScenario(options.scenarioText, "scenario", now);
         else
             m_machine = sim::ReadScenario(DefaultScenarioText(), "built-in scenario", now);
         if (!m_statePath.empty() && std::filesystem::exists(m_statePath))
-            sim::ReadState(m_machine, ReadWholeFile(m_statePath, "state file"), m_statePath, now);
+            sim::ReadState(m_machine, ReadWholeFile(m_statePath, "state file", files::kMaxSimStateFileBytes), m_statePath, now);
     }
 
     int Execute(const CommandRecord& record, CString& answer) override {

@@ -4,8 +4,10 @@
 //   [HKEY_LOCAL_MACHINE\SOFTWARE\Corvana\Telvix]
 //   Language=English
 //
-// Values are read as UTF-8 and handed out as UTF-16 with their terminating zero, byte counts
-// and room semantics as the registry has them.
+// The file may be saved as UTF-8 (with or without a byte-order mark) or as UTF-16 with its
+// byte-order mark; it is read only when it is a regular file of at most 1 MiB, and a file that
+// cannot be used is named with the reason in the debugger output. Values are handed out as
+// UTF-16 with their terminating zero, byte counts and room semantics as the registry has them.
 #pragma once
 
 #include "afx/cstring.h"

@@ -8,8 +8,9 @@
 #pragma once
 
 #include "afx/cstring.h"
+#include "files/bounds.h"
 
-constexpr long long kMaxLanguageFileBytes = 1024 * 1024;
+constexpr long long kMaxLanguageFileBytes = files::kMaxLanguageFileBytes;
 
 // What a language file says about itself; all fields are empty when it says nothing.
 struct tagReadXmlInfo {
