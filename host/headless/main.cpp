@@ -63,9 +63,7 @@ bool SessionWentAsScripted(const nlohmann::json& dumps) {
     return last["failures"].empty() && last["refused"].empty();
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int Run(int argc, char** argv) {
     Options options;
     if (!ParseOptions(argc, argv, options)) {
         std::fputs("usage: netpages-headless [--actions FILE] [--module PATH] [--pretty]\n", stderr);
@@ -99,6 +97,18 @@ int main(int argc, char** argv) {
     }
     module.Unload();
     service::InstallBackend(nullptr);  // its clock is this session's, which ends here
-    std::cout << dumps.dump(options.pretty ? 2 : -1) << '\n';
+    // Every text is UTF-8 by now; one that is not (a file name from the disk) is mended, not fatal.
+    std::cout << dumps.dump(options.pretty ? 2 : -1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
     return SessionWentAsScripted(dumps) ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    try {
+        return Run(argc, argv);
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "netpages-headless: %s\n", error.what());
+        return 2;
+    }
 }

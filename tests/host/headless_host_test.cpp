@@ -76,4 +76,46 @@ TEST_F(HeadlessHost, AnActionFileThatIsNoRegularFileIsRefusedAtOnce) {
     }
 }
 
+TEST_F(HeadlessHost, ABadArgumentFailsTheSessionWithItsLineNamed) {
+    const std::string number = "a number from 0 to 2147483647";
+    const struct {
+        const char* line;
+        std::string error;
+    } cases[] = {
+        {"advance 99999999999999999999", "advance: \"99999999999999999999\" is not " + number},
+        {"advance 4294967296", "advance: \"4294967296\" is not " + number},
+        {"advance -5", "advance: \"-5\" is not " + number},
+        {"show 4294967298", "show: \"4294967298\" is not " + number},
+        {"click abc", "click: \"abc\" is not " + number},
+        {"click 13029x", "click: \"13029x\" is not " + number},
+        {"choose 13029 +1", "choose: \"+1\" is not " + number},
+        {"ipfield 13026 0 x", "ipfield: \"x\" is not " + number + " or blank"},
+        {"ipaddress 13026 1.2.3", "ipaddress: \"1.2.3\" is not four parts a.b.c.d, each empty or " + number},
+        {"ipaddress 13026 1.2.3.4.5", "ipaddress: \"1.2.3.4.5\" is not four parts a.b.c.d, each empty or " + number},
+        {"ipaddress 13026 1.2.3.x", "ipaddress: \"1.2.3.x\" is not four parts a.b.c.d, each empty or " + number},
+        {"rowclick 13035 0 ctrl", "rowclick: \"ctrl\" is not add"},
+        {"answer yes", "answer: \"yes\" is not ok, cancel or " + number},
+        {"answer ok shut 5", "answer: \"shut\" is not open"},
+        {"answer ok open", "answer: \"open\" needs its milliseconds"},
+        {"file okay", "file: \"okay\" is not ok or cancel"},
+    };
+    for (const auto& c : cases) {
+        const std::string actions = Write("bad.actions", std::string("show 0\n") + c.line + "\ndump\n");
+        const HostRun run = Host(actions);
+        EXPECT_EQ(run.status, 2) << c.line;
+        EXPECT_EQ(run.err, "netpages-headless: " + actions + ": line 2: " + c.error + "\n");
+        EXPECT_EQ(run.out, "");
+    }
+}
+
+TEST_F(HeadlessHost, EveryTextOfTheDumpIsUtf8) {
+    const HostRun run = Host(Write("label.actions", "show 0\ndump \xff\xfe\ndump \"caf\u00e9\"\n"));
+    EXPECT_EQ(run.status, 0) << run.err;
+    const nlohmann::json dumps = nlohmann::json::parse(run.out, nullptr, false);
+    ASSERT_TRUE(dumps.is_array()) << run.out.substr(0, 200) << run.err;
+    ASSERT_EQ(dumps.size(), 3u);
+    EXPECT_EQ(dumps[0]["label"], "\uFFFD\uFFFD");
+    EXPECT_EQ(dumps[1]["label"], "caf\u00e9");
+}
+
 }  // namespace

@@ -1,6 +1,8 @@
 #include "headless/action_script.h"
 
+#include <algorithm>
 #include <charconv>
+#include <limits>
 #include <map>
 
 #include "afx/input.h"
@@ -11,15 +13,41 @@ namespace {
 
 using nlohmann::json;
 
+// What an argument of an action may be.
+enum class Arg {
+    Number,   // a decimal from 0 to INT_MAX: control ID, page, entry, row, field, milliseconds
+    Text,     // any word
+    Field,    // a Number or "blank"
+    Address,  // four parts joined by ".", each a Number or empty
+    Result,   // "ok", "cancel" or a Number
+    Button,   // "ok" or "cancel"
+    Open,     // "open"
+    Add,      // "add"
+};
+
 struct Verb {
-    size_t minArgs, maxArgs;
+    size_t minArgs;
+    std::vector<Arg> args;  // the most it takes, in order
 };
 
 const std::map<std::string, Verb>& Verbs() {
+    using enum Arg;
     static const std::map<std::string, Verb> verbs = {
-        {"show", {1, 1}},     {"click", {1, 1}},   {"choose", {2, 2}},   {"type", {2, 2}},     {"focus", {1, 1}},
-        {"leave", {1, 1}},    {"ipfield", {3, 3}}, {"ipaddress", {2, 2}}, {"rowcheck", {2, 2}}, {"rowclick", {2, 3}},
-        {"space", {2, 2}},    {"advance", {1, 1}}, {"answer", {1, 3}},   {"file", {1, 2}},     {"dump", {0, 1}},
+        {"show", {1, {Number}}},
+        {"click", {1, {Number}}},
+        {"choose", {2, {Number, Number}}},
+        {"type", {2, {Number, Text}}},
+        {"focus", {1, {Number}}},
+        {"leave", {1, {Number}}},
+        {"ipfield", {3, {Number, Number, Field}}},
+        {"ipaddress", {2, {Number, Address}}},
+        {"rowcheck", {2, {Number, Number}}},
+        {"rowclick", {2, {Number, Number, Add}}},
+        {"space", {2, {Number, Number}}},
+        {"advance", {1, {Number}}},
+        {"answer", {1, {Result, Open, Number}}},
+        {"file", {1, {Button, Text}}},
+        {"dump", {0, {Text}}},
     };
     return verbs;
 }
@@ -47,15 +75,57 @@ bool Tokenize(const std::string& line, std::vector<std::string>& words, std::str
     return true;
 }
 
-bool Number(const std::string& text, long long& value) {
+// Digits only, within int: a sign, blanks or anything after the digits make no number.
+bool IsNumber(const std::string& text) {
+    int value = 0;
     const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
-    return result.ec == std::errc() && result.ptr == text.data() + text.size();
+    return !text.empty() && text[0] != '-' && result.ec == std::errc() && result.ptr == text.data() + text.size();
+}
+
+bool IsAddress(const std::string& text) {
+    size_t parts = 0;
+    for (size_t start = 0; start <= text.size(); ++parts) {
+        const size_t dot = std::min(text.find('.', start), text.size());
+        const std::string part = text.substr(start, dot - start);
+        if (!part.empty() && !IsNumber(part)) return false;
+        start = dot + 1;
+    }
+    return parts == 4;
+}
+
+// Empty when the word may stand where kind is asked, else what it should have been.
+std::string Refusal(Arg kind, const std::string& word) {
+    const std::string number = "a number from 0 to " + std::to_string(std::numeric_limits<int>::max());
+    switch (kind) {
+    case Arg::Number: return IsNumber(word) ? "" : number;
+    case Arg::Text: return "";
+    case Arg::Field: return word == "blank" || IsNumber(word) ? "" : number + " or blank";
+    case Arg::Address: return IsAddress(word) ? "" : "four parts a.b.c.d, each empty or " + number;
+    case Arg::Result: return word == "ok" || word == "cancel" || IsNumber(word) ? "" : "ok, cancel or " + number;
+    case Arg::Button: return word == "ok" || word == "cancel" ? "" : "ok or cancel";
+    case Arg::Open: return word == "open" ? "" : "open";
+    case Arg::Add: return word == "add" ? "" : "add";
+    }
+    return "";
+}
+
+// Every argument checked where it is read, so that a number the session runs on is the one written.
+std::string CheckArguments(const std::string& verb, const std::vector<std::string>& args) {
+    const std::vector<Arg>& kinds = Verbs().at(verb).args;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string expected = Refusal(kinds[i], args[i]);
+        if (!expected.empty())
+            return verb + ": \"" + args[i] + "\" is not " + expected;
+    }
+    // "open" comes with its milliseconds.
+    if (verb == "answer" && args.size() == 2) return "answer: \"open\" needs its milliseconds";
+    return "";
 }
 
 int Int(const std::string& text) {
-    long long value = 0;
-    Number(text, value);
-    return static_cast<int>(value);
+    int value = 0;
+    std::from_chars(text.data(), text.data() + text.size(), value);
+    return value;
 }
 
 bool Input(CPropertyPage& page, const Action& action) {
@@ -114,11 +184,18 @@ bool ActionScript::Parse(std::istream& in, std::string& error) {
         if (words.empty()) continue;
         const auto verb = Verbs().find(words[0]);
         const size_t count = words.size() - 1;
-        if (verb == Verbs().end() || count < verb->second.minArgs || count > verb->second.maxArgs) {
+        if (verb == Verbs().end() || count < verb->second.minArgs || count > verb->second.args.size()) {
             error = "line " + std::to_string(line) + ": unknown action or wrong number of arguments: " + text;
             return false;
         }
-        m_actions.push_back({line, words[0], {words.begin() + 1, words.end()}});
+        // Texts reach pages and the dump: invalid UTF-8 is replaced here, as at every edge.
+        std::vector<std::string> args;
+        for (auto word = words.begin() + 1; word != words.end(); ++word) args.push_back(ToUtf8(FromUtf8(*word)));
+        if (const std::string refusal = CheckArguments(words[0], args); !refusal.empty()) {
+            error = "line " + std::to_string(line) + ": " + refusal;
+            return false;
+        }
+        m_actions.push_back({line, words[0], std::move(args)});
     }
     return true;
 }
