@@ -1,10 +1,22 @@
 #include "key_file.h"
 
 #include <charconv>
-#include <fstream>
+#include <sstream>
+
+#include "files/bounds.h"
+#include "files/regular_file.h"
 
 namespace shell {
 namespace {
+
+// A file that cannot be used (not a regular file, too large) reads as a file without keys.
+std::string FileText(const std::filesystem::path& file) {
+    try {
+        return files::ReadRegularFile(file.string(), files::kMaxKeyFileBytes);
+    } catch (const files::FileError&) {
+        return {};
+    }
+}
 
 std::string Trim(const std::string& text) {
     const size_t first = text.find_first_not_of(" \t\r");
@@ -16,7 +28,7 @@ std::string Trim(const std::string& text) {
 
 KeyFile KeyFile::Load(const std::filesystem::path& file) {
     KeyFile keys;
-    std::ifstream in(file);
+    std::istringstream in(FileText(file));
     std::string line, group;
     while (std::getline(in, line)) {
         line = Trim(line);

@@ -11,7 +11,7 @@ namespace shell {
 
 class KeyFile {
 public:
-    // An unreadable file reads as empty.
+    // A file that cannot be read, is no regular file or is larger than 1 MiB reads as empty.
     static KeyFile Load(const std::filesystem::path& file);
 
     bool HasGroup(const std::string& group) const { return m_groups.count(group) != 0; }

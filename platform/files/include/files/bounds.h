@@ -16,5 +16,6 @@ inline constexpr std::size_t kMaxScriptFileBytes = 16 * kMiB;
 inline constexpr std::size_t kMaxLinuxStateFileBytes = 16 * kMiB;
 inline constexpr std::size_t kMaxLeaseFileBytes = 4 * kMiB;
 inline constexpr std::size_t kMaxResolverFileBytes = 1 * kMiB;
+inline constexpr std::size_t kMaxKeyFileBytes = 1 * kMiB;  // desktop entries, icon theme indexes
 
 }  // namespace files
