@@ -108,4 +108,34 @@ TEST(MarkupHostileInput, AttributeValuesAreDecodedLikeText) {
     EXPECT_EQ(xml.GetDoc(), u"<r a=\"\uFFFD&amp;A\"/>");
 }
 
+// White space given as references is white space: beside other content it goes, as white space
+// written out would at the next reading; as an element's whole content it stays.
+TEST(MarkupHostileInput, WhiteSpaceGivenAsReferencesReadsBackTheSame) {
+    struct Case {
+        const char16_t* value;
+        const char16_t* data;
+    };
+    const Case cases[] = {
+        {u"<v/>&#9;", u""},
+        {u"&#x20;<v/>&#10;&#13;", u""},
+        {u"&#32;<![CDATA[a]]>", u"a"},
+        {u"a<v/>&#9;", u"a"},
+        {u"&#9;", u"\t"},
+        {u"&#13;&#10; ", u"\r\n "},
+        {u"&#9;x&#9;<v/>", u"\tx\t"},
+    };
+    for (const Case& c : cases) {
+        const std::u16string document = u"<r><x>" + std::u16string(c.value) + u"</x></r>";
+        CMarkup first;
+        ASSERT_TRUE(first.SetDoc(CString(document))) << ToUtf8(CString(c.value));
+        ASSERT_TRUE(first.FindChildElem(u"x"));
+        EXPECT_EQ(first.GetChildData(), c.data) << ToUtf8(CString(c.value));
+        CMarkup second;
+        ASSERT_TRUE(second.SetDoc(first.GetDoc()));
+        EXPECT_EQ(second.GetDoc(), first.GetDoc()) << ToUtf8(CString(c.value));
+        ASSERT_TRUE(second.FindChildElem(u"x"));
+        EXPECT_EQ(second.GetChildData(), c.data) << ToUtf8(CString(c.value));
+    }
+}
+
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "character_references.h"
 #include "markup/Markup.h"
@@ -33,16 +34,32 @@ void DecodeValue(Holder holder) {
     if (std::strchr(holder.value(), '&')) holder.set_value(DecodeReferences(holder.value()).c_str());
 }
 
+bool IsWhiteSpace(const char* text) { return text[std::strspn(text, " \t\r\n")] == '\0'; }
+
 // Decodes every text and attribute value; stops at the first element nested too deep.
+//
+// White space given as references is white space: beside other content the parser drops it when
+// it is written out, so it is dropped here too, and what the navigator writes reads back the same.
 class TreeDecoder : public pugi::xml_tree_walker {
 public:
     bool for_each(pugi::xml_node& node) override {
-        if (node.type() == pugi::node_pcdata) DecodeValue(node);
+        if (node.type() == pugi::node_pcdata) {
+            DecodeValue(node);
+            if ((node.previous_sibling() || node.next_sibling()) && IsWhiteSpace(node.value())) m_dropped.push_back(node);
+        }
         if (node.type() != pugi::node_element) return true;
         if (depth() >= CMarkup::kMaxDepth) return false;  // the root is at walker depth 0
         for (pugi::xml_attribute attribute : node.attributes()) DecodeValue(attribute);
         return true;
     }
+
+    // After the walk: removing a node during it would lose the walker's place.
+    void DropWhiteSpace() {
+        for (pugi::xml_node node : m_dropped) node.parent().remove_child(node);
+    }
+
+private:
+    std::vector<pugi::xml_node> m_dropped;
 };
 
 }  // namespace
@@ -56,6 +73,7 @@ bool ReadDocument(const CString& text, pugi::xml_document& document) {
     const bool accepted = document.load_buffer(utf8.data(), utf8.size(), kParseOptions, pugi::encoding_utf8) &&
                           HasOnlyRoot(document) && document.traverse(decoder);
     if (!accepted) document.reset();
+    else decoder.DropWhiteSpace();
     return accepted;
 }
 
