@@ -11,7 +11,14 @@ packages=(
   libnftables-dev libpcap-dev libmnl-dev
   iproute2 nftables dnsmasq-base isc-dhcp-client
   clang libclang-rt-14-dev
+  libglib2.0-dev polkitd dbus-daemon
 )
+# The desktop's managers, which the tests run on a private bus inside namespaces of their own. Their
+# packages start them on the machine when systemd is PID 1: there they are left out, and the tests
+# that need them skip with the reason.
+if [ ! -d /run/systemd/system ] && [ "$(ps -p 1 -o comm= 2>/dev/null)" != systemd ]; then
+  packages+=(network-manager firewalld python3-nftables)
+fi
 
 missing=()
 for package in "${packages[@]}"; do

@@ -54,6 +54,8 @@ void AppendAdapter(pugi::xml_node root, const Adapter& adapter, const DnsServers
     AppendTextElement(root, "LeaseExpires", dhcp.expires);
 }
 
+}  // namespace
+
 // Seconds since the adapter's connection came up, as near as the kernel tells: the age of its
 // first IPv4 address, else of its IPv6 link-local address (which appears when the link comes up).
 // 0 while the link is down.
@@ -66,8 +68,6 @@ uint32_t ConnectionSeconds(const Adapter& adapter) {
     const uint64_t nowCentis = static_cast<uint64_t>(now.tv_sec) * 100 + static_cast<uint64_t>(now.tv_nsec) / 10000000;
     return nowCentis > address->createdCentis ? static_cast<uint32_t>((nowCentis - address->createdCentis) / 100) : 0;
 }
-
-}  // namespace
 
 std::string PageText(const std::string& kernelText) { return ToUtf8(FromUtf8(kernelText)); }
 

@@ -24,6 +24,8 @@ std::string ConnectionAnswer(const std::vector<Adapter>& adapters, const std::st
 // The adapter whose name reads as this text (names are compared as the pages see them, after the
 // UTF-16 round trip); throws CommandError when there is none.
 const Adapter& AdapterNamed(const std::vector<Adapter>& adapters, const std::string& name);
+// Seconds since the adapter's connection came up, as near as the kernel tells; 0 while it is down.
+uint32_t ConnectionSeconds(const Adapter& adapter);
 // A name as the pages see it: valid UTF-8, invalid bytes replaced.
 std::string PageText(const std::string& kernelText);
 

@@ -3,11 +3,13 @@
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "adapter_answers.h"
 #include "endpoint_answers.h"
 #include "listening_sockets.h"
+#include "managers/desktop_managers.h"
 #include "monitor_commands.h"
 #include "service/addressing.h"
 #include "service/change_authorization.h"
@@ -37,9 +39,15 @@ netconfig::AddressingOptions AddressingSettings() {
 
 class LinuxBackend : public Backend {
 public:
-    LinuxBackend() : m_addressing(AddressingSettings()), m_firewall(FirewallSettings()) {}
+    LinuxBackend()
+        : m_managers(managers::DesktopOptionsFromEnvironment()),
+          m_addressing(AddressingSettings()),
+          m_firewall(FirewallSettings()) {}
 
     bool Open() override {
+        m_managers.Open();
+        // Our own table only where no manager owns the firewall: it would run beside theirs.
+        if (m_managers.Choice().firewall != managers::Owner::Kernel) return true;
         try {
             m_firewall.Open();  // puts back the firewall of the last run
         } catch (const CommandError&) {
@@ -51,11 +59,17 @@ public:
     void Close() override {
         m_monitor.Close();
         m_firewall.Close();
+        m_managers.Close();
     }
 
     int Execute(const CommandRecord& record, CString& answer) override {
         try {
             const CommandInfo& info = ValidateRecord(record);
+            // A manager's changes are authorized by polkit on the bus; our own check is the kernel path's.
+            if (m_managers.Answers(info.command)) {
+                answer += FromUtf8(m_managers.Answer(info.command, Params::Parse(record.ParamText), [this] { return FirewallOn(); }));
+                return 0;
+            }
             m_authorization.Require(info.command);
             answer += FromUtf8(Answer(info, Params::Parse(record.ParamText)));
             return 0;
@@ -76,7 +90,7 @@ private:
     std::string Answer(const CommandInfo& info, const Params& params) {
         switch (info.command) {
             case Command::GetAdapterConfigInfo:
-                return AdapterConfigAnswer(ReadAdapters(), [this](const std::string& name) { return m_addressing.DnsServersOf(name); });
+                return AdapterConfigAnswer(ReadAdapters(), [this](const std::string& name) { return DnsServersOf(name); });
             case Command::GetDnsInfo: return DnsAnswer();
             case Command::GetDhcpInfo: return DhcpAnswer(ReadAdapters(), params.Text(0));
             case Command::GetConnInfo: return ConnectionAnswer(ReadAdapters(), params.Text(0), FirewallOn());
@@ -109,8 +123,14 @@ private:
         }
     }
 
+    std::string DnsServersOf(const std::string& adapter) {
+        if (std::optional<std::string> servers = m_managers.DnsServersOf(adapter)) return *servers;
+        return m_addressing.DnsServersOf(adapter);
+    }
+
     // The connection details only mention the firewall; they do not fail because of it.
     bool FirewallOn() {
+        if (m_managers.Choice().firewall == managers::Owner::Ufw) return true;  // enabled, or it would not be chosen
         try {
             return m_firewall.IsOn();
         } catch (const std::exception&) {
@@ -120,6 +140,7 @@ private:
 
     static bool ShowLocal(const Params& params) { return params.Count() > 0 && params.Number(0) != 0; }
 
+    managers::DesktopManagers m_managers;
     ChangeAuthorization m_authorization;
     EndpointLister m_endpoints;
     MonitorCommands m_monitor;

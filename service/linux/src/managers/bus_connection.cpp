@@ -1,0 +1,147 @@
+#include "bus_connection.h"
+
+#include <cstring>
+
+#include "service/command_error.h"
+
+namespace service::linux_system::managers {
+
+namespace {
+
+struct ErrorRelease {
+    void operator()(GError* error) const { g_error_free(error); }
+};
+using Error = std::unique_ptr<GError, ErrorRelease>;
+
+bool NameContains(const char* remoteName, const char* part) { return remoteName && std::strstr(remoteName, part); }
+
+// The command's text for a failed call: who failed, and why in the manager's own words.
+[[noreturn]] void ThrowCallError(const BusObject& object, const char* method, Error error,
+                                 std::chrono::milliseconds timeLimit) {
+    char* remote = g_dbus_error_get_remote_error(error.get());
+    g_dbus_error_strip_remote_error(error.get());
+    const std::string message = error->message ? error->message : "";
+    const std::string remoteName = remote ? remote : "";
+    g_free(remote);
+    const std::string manager = object.managerName;
+    if (NameContains(remoteName.c_str(), "PermissionDenied") || NameContains(remoteName.c_str(), "NotAuthorized") ||
+        NameContains(remoteName.c_str(), "AccessDenied") || NameContains(remoteName.c_str(), "AuthFailed") ||
+        message.rfind("Not Authorized", 0) == 0)
+        throw CommandError("not authorized: " + message + " (" + manager + " asked polkit)");
+    if (g_error_matches(error.get(), G_IO_ERROR, G_IO_ERROR_TIMED_OUT) || remoteName.find("NoReply") != std::string::npos ||
+        remoteName.find("Timeout") != std::string::npos)
+        throw CommandError(manager + " did not answer " + method + " within " +
+                           std::to_string(timeLimit.count() / 1000.0).substr(0, 4) + " s");
+    if (remoteName.find("ServiceUnknown") != std::string::npos || remoteName.find("NameHasNoOwner") != std::string::npos ||
+        g_error_matches(error.get(), G_IO_ERROR, G_IO_ERROR_CLOSED))
+        throw CommandError(manager + " is not running any more (it left the system bus)");
+    throw CommandError(manager + ": " + message);
+}
+
+}  // namespace
+
+Variant Own(GVariant* value) { return Variant(value ? g_variant_ref_sink(value) : nullptr); }
+
+std::unique_ptr<BusConnection> BusConnection::ConnectSystem(std::string& why) {
+    GMainContext* context = g_main_context_new();
+    // Whatever the connection reports later goes to our context, never to the GUI's.
+    g_main_context_push_thread_default(context);
+    GError* raw = nullptr;
+    gchar* address = g_dbus_address_get_for_bus_sync(G_BUS_TYPE_SYSTEM, nullptr, &raw);
+    GDBusConnection* connection = nullptr;
+    if (address) {
+        connection = g_dbus_connection_new_for_address_sync(
+            address,
+            static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+                                              G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+            nullptr, nullptr, &raw);
+        g_free(address);
+    }
+    g_main_context_pop_thread_default(context);
+    if (!connection) {
+        why = raw ? raw->message : "no system bus";
+        if (raw) g_error_free(raw);
+        g_main_context_unref(context);
+        return nullptr;
+    }
+    g_dbus_connection_set_exit_on_close(connection, FALSE);
+    return std::unique_ptr<BusConnection>(new BusConnection(connection, context));
+}
+
+BusConnection::BusConnection(GDBusConnection* connection, GMainContext* context)
+    : m_connection(connection), m_context(context) {}
+
+BusConnection::~BusConnection() {
+    g_dbus_connection_close_sync(m_connection, nullptr, nullptr);
+    g_object_unref(m_connection);
+    // Let the context run what the closing left for it, then let it go.
+    while (g_main_context_iteration(m_context, FALSE)) {}
+    g_main_context_unref(m_context);
+}
+
+bool BusConnection::NameHasOwner(const char* name) {
+    GError* raw = nullptr;
+    GVariant* reply = g_dbus_connection_call_sync(m_connection, "org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                                  "org.freedesktop.DBus", "NameHasOwner", g_variant_new("(s)", name),
+                                                  G_VARIANT_TYPE("(b)"), G_DBUS_CALL_FLAGS_NONE,
+                                                  static_cast<int>(kCallTimeLimit.count()), nullptr, &raw);
+    if (!reply) {
+        g_error_free(raw);
+        return false;
+    }
+    gboolean owned = FALSE;
+    g_variant_get(reply, "(b)", &owned);
+    g_variant_unref(reply);
+    return owned;
+}
+
+Variant BusConnection::Call(const BusObject& object, const char* method, GVariant* parameters,
+                            std::chrono::milliseconds timeLimit) {
+    GError* raw = nullptr;
+    // No auto-start: a manager that is not running is not to be started by us.
+    GVariant* reply = g_dbus_connection_call_sync(m_connection, object.service, object.path.c_str(), object.interface,
+                                                  method, parameters, nullptr, G_DBUS_CALL_FLAGS_NO_AUTO_START,
+                                                  static_cast<int>(timeLimit.count()), nullptr, &raw);
+    if (!reply) ThrowCallError(object, method, Error(raw), timeLimit);
+    return Variant(reply);
+}
+
+Variant BusConnection::Property(const BusObject& object, const char* name) {
+    const BusObject properties{object.service, object.path, "org.freedesktop.DBus.Properties", object.managerName};
+    Variant reply = Call(properties, "Get", g_variant_new("(ss)", object.interface, name));
+    GVariant* value = nullptr;
+    g_variant_get(reply.get(), "(v)", &value);
+    return Variant(value);
+}
+
+Variant BusConnection::Properties(const BusObject& object) {
+    const BusObject properties{object.service, object.path, "org.freedesktop.DBus.Properties", object.managerName};
+    Variant reply = Call(properties, "GetAll", g_variant_new("(s)", object.interface));
+    return Own(g_variant_get_child_value(reply.get(), 0));
+}
+
+void BusConnection::SetProperty(const BusObject& object, const char* name, GVariant* value) {
+    const BusObject properties{object.service, object.path, "org.freedesktop.DBus.Properties", object.managerName};
+    Call(properties, "Set", g_variant_new("(ssv)", object.interface, name, value));
+}
+
+Variant Entry(GVariant* dictionary, const char* key) {
+    if (!dictionary) return nullptr;
+    return Variant(g_variant_lookup_value(dictionary, key, nullptr));
+}
+
+std::string StringEntry(GVariant* dictionary, const char* key) {
+    Variant value = Entry(dictionary, key);
+    if (!value || (!g_variant_is_of_type(value.get(), G_VARIANT_TYPE_STRING) &&
+                   !g_variant_is_of_type(value.get(), G_VARIANT_TYPE_OBJECT_PATH)))
+        return {};
+    return g_variant_get_string(value.get(), nullptr);
+}
+
+uint32_t Uint32Entry(GVariant* dictionary, const char* key) {
+    Variant value = Entry(dictionary, key);
+    if (!value || !g_variant_is_of_type(value.get(), G_VARIANT_TYPE_UINT32)) return 0;
+    return g_variant_get_uint32(value.get());
+}
+
+}  // namespace service::linux_system::managers

@@ -1,0 +1,186 @@
+#include "desktop_managers.h"
+
+#include <net/if.h>
+
+#include <cstdlib>
+#include <map>
+
+#include "../adapter_answers.h"
+#include "../adapter_sysfs.h"
+#include "../adapter_table.h"
+#include "afx/debug_output.h"
+#include "network_manager_answers.h"
+#include "resolved.h"
+#include "service/command_error.h"
+
+namespace service::linux_system::managers {
+
+namespace {
+
+bool IsAddressingCommand(Command command) {
+    switch (command) {
+        case Command::GetAdapterConfigInfo:
+        case Command::GetDhcpInfo:
+        case Command::GetConnInfo:
+        case Command::SetDhcpEnable:
+        case Command::RegSetIp:
+        case Command::SetNetworkParm: return true;
+        default: return false;
+    }
+}
+
+bool IsFirewallCommand(Command command) {
+    switch (command) {
+        case Command::FirewallIsOn:
+        case Command::FirewallEnable:
+        case Command::FirewallDisable:
+        case Command::FirewallAppAdd:
+        case Command::FirewallAppRemove:
+        case Command::FirewallAppEnable:
+        case Command::FirewallPortAdd:
+        case Command::FirewallPortRemove:
+        case Command::FirewallPortEnable:
+        case Command::FirewallGetException: return true;
+        default: return false;
+    }
+}
+
+std::string Joined(const std::vector<std::string>& servers) {
+    std::string text;
+    for (const std::string& server : servers)
+        if (server.find(':') == std::string::npos) text += (text.empty() ? "" : " ") + server;
+    return text;
+}
+
+// What the kernel knows of NetworkManager's devices: descriptions and connection times.
+KernelDetails KernelDetailsNow() {
+    auto adapters = std::make_shared<std::map<int, Adapter>>();
+    for (Adapter& adapter : ReadAdapters()) (*adapters)[adapter.index] = std::move(adapter);
+    KernelDetails details;
+    details.description = [adapters](const NmDevice& device) {
+        const auto found = adapters->find(device.index);
+        return found == adapters->end() ? device.name : PageText(AdapterDescription(found->second));
+    };
+    details.connectionSeconds = [adapters](const NmDevice& device) -> uint32_t {
+        const auto found = adapters->find(device.index);
+        return found == adapters->end() ? 0 : ConnectionSeconds(found->second);
+    };
+    return details;
+}
+
+}  // namespace
+
+DesktopOptions DesktopOptionsFromEnvironment() {
+    DesktopOptions options;
+    const char* setting = std::getenv("NETPAGES_LINUX_MANAGER");
+    options.choice.setting = setting ? setting : "";
+    return options;
+}
+
+DesktopManagers::DesktopManagers(DesktopOptions options) : m_options(std::move(options)) {}
+
+DesktopManagers::~DesktopManagers() = default;
+
+void DesktopManagers::Open() {
+    Close();
+    EnsureChosen();
+}
+
+void DesktopManagers::Close() {
+    m_resolved.reset();
+    m_networkManagerChanges.reset();
+    m_networkManager.reset();
+    m_bus.reset();
+    m_chosen = false;
+    m_choiceError.clear();
+    m_choice = {};
+}
+
+void DesktopManagers::EnsureChosen() {
+    if (m_chosen) return;
+    m_chosen = true;
+    std::string why;
+    if (m_options.choice.setting != "kernel") m_bus = BusConnection::ConnectSystem(why);
+    try {
+        m_choice = ChooseManagers(m_bus.get(), m_options.choice);
+    } catch (const CommandError& error) {
+        m_choiceError = error.what();
+        OutputDebugString(FromUtf8("netpages linux backend: " + m_choiceError + "\n"));
+        return;
+    }
+    if (m_choice.addressing == Owner::NetworkManager) {
+        m_networkManager = std::make_unique<NetworkManager>(*m_bus);
+        m_networkManagerChanges = std::make_unique<NetworkManagerChanges>(*m_networkManager, m_options.activationLimit);
+    }
+    if (m_choice.dns == Owner::Resolved) m_resolved = std::make_unique<Resolved>(*m_bus);
+    std::string text = "netpages linux backend: " + ChoiceText(m_choice);
+    if (!m_bus && m_options.choice.setting != "kernel") text += " (no system bus: " + why + ")";
+    if (m_options.choice.setting == "kernel") text += " (NETPAGES_LINUX_MANAGER=kernel)";
+    OutputDebugString(FromUtf8(text + "\n"));
+}
+
+const ManagerChoice& DesktopManagers::Choice() {
+    EnsureChosen();
+    return m_choice;
+}
+
+bool DesktopManagers::Answers(Command command) {
+    EnsureChosen();
+    if (!m_choiceError.empty()) return true;
+    if (IsAddressingCommand(command)) return m_choice.addressing != Owner::Kernel;
+    if (command == Command::GetDnsInfo) return m_choice.dns != Owner::Kernel;
+    if (IsFirewallCommand(command)) return m_choice.firewall != Owner::Kernel;
+    return false;
+}
+
+std::string DesktopManagers::Answer(Command command, const Params& params, const std::function<bool()>& firewallOn) {
+    EnsureChosen();
+    if (!m_choiceError.empty()) throw CommandError(m_choiceError);
+    if (IsAddressingCommand(command)) return AddressingAnswer(command, params, firewallOn);
+    if (command == Command::GetDnsInfo) return DnsAnswer();
+    if (m_choice.firewall == Owner::Ufw)
+        throw CommandError("the firewall is managed by ufw, which netpages cannot change yet; use ufw itself (nothing was "
+                           "changed)");
+    throw CommandError("the command is not known to this backend");
+}
+
+std::string DesktopManagers::AddressingAnswer(Command command, const Params& params,
+                                              const std::function<bool()>& firewallOn) {
+    NetworkManager& manager = *m_networkManager;
+    switch (command) {
+        case Command::GetAdapterConfigInfo: return NmAdapterConfigAnswer(manager.Devices(), KernelDetailsNow());
+        case Command::GetDhcpInfo: return NmDhcpAnswer(manager.DeviceNamed(params.Text(0)));
+        case Command::GetConnInfo: {
+            const NmDevice device = manager.DeviceNamed(params.Text(0));
+            return NmConnectionAnswer(KernelDetailsNow().connectionSeconds(device), manager.SpeedBitsPerSecond(device),
+                                      firewallOn());
+        }
+        case Command::SetDhcpEnable:
+            m_networkManagerChanges->EnableDhcp(params.Text(0), params.Count() > 1 ? params.Text(1) : "");
+            return {};
+        case Command::RegSetIp: m_networkManagerChanges->StoreFixed(netconfig::AdapterSettingsFrom(params, "REGIP")); return {};
+        case Command::SetNetworkParm:
+            m_networkManagerChanges->ApplyStored(netconfig::AdapterSettingsFrom(params, "AdapterInfo"));
+            return {};
+        default: throw CommandError("the command is not known to this backend");
+    }
+}
+
+std::string DesktopManagers::DnsAnswer() {
+    if (m_choice.dns == Owner::Resolved) return DnsInfoAnswer(m_resolved->Servers());
+    return DnsInfoAnswer(m_networkManager->GlobalNameservers());
+}
+
+std::optional<std::string> DesktopManagers::DnsServersOf(const std::string& adapter) {
+    EnsureChosen();
+    if (m_choice.dns != Owner::Resolved) return std::nullopt;
+    const unsigned index = if_nametoindex(adapter.c_str());
+    if (index == 0) return std::string();
+    try {
+        return Joined(m_resolved->LinkServers(static_cast<int>(index)));
+    } catch (const CommandError&) {
+        return std::string();  // the list still shows the adapter; its servers are unknown
+    }
+}
+
+}  // namespace service::linux_system::managers

@@ -1,0 +1,78 @@
+#include "manager_choice.h"
+
+#include <fstream>
+#include <sstream>
+
+#include "../resolver_config.h"
+#include "network_manager.h"
+#include "service/command_error.h"
+
+namespace service::linux_system::managers {
+
+namespace {
+
+constexpr const char* kResolvedName = "org.freedesktop.resolve1";
+
+// Configuration files here are a few lines; a larger one is not what we look for.
+std::string SmallFileText(const std::filesystem::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::string text(64 * 1024, '\0');
+    file.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<size_t>(file.gcount()));
+    return text;
+}
+
+const char* OwnerName(Owner owner) {
+    switch (owner) {
+        case Owner::Kernel: return "kernel";
+        case Owner::NetworkManager: return "NetworkManager";
+        case Owner::Resolved: return "systemd-resolved";
+        case Owner::Firewalld: return "firewalld";
+        case Owner::Ufw: return "ufw (not supported)";
+    }
+    return "";
+}
+
+}  // namespace
+
+bool NamesResolvedStub(const std::filesystem::path& resolverFile) {
+    for (const IpAddress& server : ParseNameservers(SmallFileText(resolverFile))) {
+        const std::string text = server.ToText();
+        if (text == "127.0.0.53" || text == "127.0.0.54") return true;
+    }
+    return false;
+}
+
+bool UfwEnabled(const std::filesystem::path& ufwConfig) {
+    std::istringstream lines(SmallFileText(ufwConfig));
+    std::string line;
+    while (std::getline(lines, line)) {
+        line.erase(0, line.find_first_not_of(" \t"));
+        if (line.rfind("ENABLED=", 0) != 0) continue;
+        std::string value = line.substr(8);
+        value.erase(value.find_last_not_of(" \t\r") + 1);
+        if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'')) value = value.substr(1, value.size() - 2);
+        return value == "yes";
+    }
+    return false;
+}
+
+ManagerChoice ChooseManagers(BusConnection* bus, const ChoiceSettings& settings) {
+    if (settings.setting == "kernel") return {};
+    if (!settings.setting.empty() && settings.setting != "auto")
+        throw CommandError("NETPAGES_LINUX_MANAGER \"" + settings.setting + "\" is neither \"auto\" nor \"kernel\"");
+    ManagerChoice choice;
+    const bool networkManager = bus && bus->NameHasOwner(kNetworkManagerName);
+    if (networkManager) choice.addressing = choice.dns = Owner::NetworkManager;
+    else if (bus && NamesResolvedStub(settings.resolverFile) && bus->NameHasOwner(kResolvedName))
+        choice.dns = Owner::Resolved;
+    if (UfwEnabled(settings.ufwConfig)) choice.firewall = Owner::Ufw;
+    return choice;
+}
+
+std::string ChoiceText(const ManagerChoice& choice) {
+    return std::string("addressing: ") + OwnerName(choice.addressing) + ", DNS: " + OwnerName(choice.dns) +
+           ", firewall: " + OwnerName(choice.firewall);
+}
+
+}  // namespace service::linux_system::managers

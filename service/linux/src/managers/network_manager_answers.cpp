@@ -1,0 +1,136 @@
+#include "network_manager_answers.h"
+
+#include <arpa/inet.h>
+
+#include <algorithm>
+#include <charconv>
+
+#include <pugixml.hpp>
+
+#include "../dhcp_lease.h"
+#include "service/ipv4.h"
+#include "service/xml_text.h"
+
+namespace service::linux_system::managers {
+
+namespace {
+
+struct Lease {
+    std::string server;
+    std::string obtained;
+    std::string expires;
+};
+
+long long Number(const std::map<std::string, std::string>& options, const char* key) {
+    const auto found = options.find(key);
+    long long value = 0;
+    if (found == options.end()) return 0;
+    std::from_chars(found->second.data(), found->second.data() + found->second.size(), value);
+    return value;
+}
+
+Lease LeaseOf(const NmDevice& device) {
+    const auto server = device.dhcp.find("dhcp_server_identifier");
+    if (server == device.dhcp.end()) return {};
+    const long long expiry = Number(device.dhcp, "expiry");
+    const long long leaseTime = Number(device.dhcp, "dhcp_lease_time");
+    Lease lease;
+    lease.server = server->second;
+    if (expiry > 0) {
+        lease.expires = LeaseTimeText(static_cast<time_t>(expiry));
+        lease.obtained = LeaseTimeText(static_cast<time_t>(expiry - leaseTime));
+    }
+    return lease;
+}
+
+std::string MaskText(int prefix) {
+    return FormatIpv4(prefix <= 0 ? 0 : static_cast<uint32_t>(0xffffffffull << (32 - std::min(prefix, 32))));
+}
+
+std::string Joined(const std::vector<std::string>& servers) {
+    std::string text;
+    for (const std::string& server : servers) text += (text.empty() ? "" : " ") + server;
+    return text;
+}
+
+bool IsIpv4(const std::string& text) {
+    in_addr address{};
+    return inet_pton(AF_INET, text.c_str(), &address) == 1;
+}
+
+}  // namespace
+
+std::string NmStateWord(uint32_t state) {
+    if (state >= kNmDeviceFailed) return "Failed";
+    if (state >= kNmDeviceDeactivating) return "Disconnecting";
+    if (state >= kNmDeviceActivated) return "Up";
+    if (state > kNmDeviceDisconnected) return "Connecting";
+    if (state >= kNmDeviceUnavailable) return "Down";
+    if (state >= kNmDeviceUnmanaged) return "Unmanaged";
+    return "Unknown";
+}
+
+std::string NmAdapterConfigAnswer(std::vector<NmDevice> devices, const KernelDetails& kernel) {
+    if (devices.empty()) return {};
+    // The page re-reads the list while its first entry has no gateway: routed adapters go first.
+    std::stable_sort(devices.begin(), devices.end(), [](const NmDevice& a, const NmDevice& b) {
+        if (a.gateway.empty() != b.gateway.empty()) return !a.gateway.empty();
+        return a.index < b.index;
+    });
+    pugi::xml_document document;
+    pugi::xml_node root = document.append_child("AdapterConfigInfo");
+    for (const NmDevice& device : devices) {
+        const Lease lease = LeaseOf(device);
+        std::string mac = device.hardwareAddress;
+        std::transform(mac.begin(), mac.end(), mac.begin(), [](unsigned char c) { return std::tolower(c); });
+        AppendTextElement(root, "Index", std::to_string(device.index));
+        AppendTextElement(root, "Name", device.name);
+        AppendTextElement(root, "Desc", kernel.description(device));
+        AppendTextElement(root, "MAC", mac);
+        AppendTextElement(root, "Status", NmStateWord(device.state));
+        AppendTextElement(root, "IP", device.address.empty() ? "0.0.0.0" : device.address);
+        AppendTextElement(root, "Mask", device.address.empty() ? "0.0.0.0" : MaskText(device.prefix));
+        AppendTextElement(root, "Gateway", device.gateway);
+        AppendTextElement(root, "DNS", Joined(device.fixedNameservers));
+        AppendTextElement(root, "DhcpEnabled", lease.server.empty() ? "0" : "1");
+        AppendTextElement(root, "DhcpServer", lease.server);
+        AppendTextElement(root, "LeaseObtained", lease.obtained);
+        AppendTextElement(root, "LeaseExpires", lease.expires);
+    }
+    return DocumentText(document);
+}
+
+std::string NmDhcpAnswer(const NmDevice& device) {
+    const Lease lease = LeaseOf(device);
+    pugi::xml_document document;
+    pugi::xml_node root = document.append_child("DHCPInfo");
+    AppendTextElement(root, "DhcpServer", lease.server);
+    AppendTextElement(root, "LeaseObtainedTime", lease.obtained);
+    AppendTextElement(root, "LeaseTerminatesTime", lease.expires);
+    return DocumentText(document);
+}
+
+std::string NmConnectionAnswer(uint32_t seconds, uint64_t bitsPerSecond, bool firewallOn) {
+    pugi::xml_document document;
+    pugi::xml_node root = document.append_child("ConnInfo");
+    AppendTextElement(root, "ConnTime", std::to_string(seconds));
+    AppendTextElement(root, "BandWidth", std::to_string(bitsPerSecond));
+    AppendTextElement(root, "FireWalled", firewallOn ? "1" : "0");
+    return DocumentText(document);
+}
+
+std::string DnsInfoAnswer(const std::vector<std::string>& servers) {
+    std::vector<std::string> ipv4;
+    for (const std::string& server : servers)
+        if (IsIpv4(server) && ipv4.size() < 2 && std::find(ipv4.begin(), ipv4.end(), server) == ipv4.end())
+            ipv4.push_back(server);
+    pugi::xml_document document;
+    pugi::xml_node root = document.append_child("DNSInfo");
+    if (ipv4.empty()) return DocumentText(document);  // none known: the page keeps its fields
+    ipv4.resize(2);
+    AppendTextElement(root, "PreferedDNS", ipv4[0]);
+    AppendTextElement(root, "AlternateDNS", ipv4[1]);
+    return DocumentText(document);
+}
+
+}  // namespace service::linux_system::managers

@@ -1,0 +1,28 @@
+// The network configuration queries answered from NetworkManager's devices.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "network_manager.h"
+
+namespace service::linux_system::managers {
+
+// What the kernel adds: a description per interface index, the connection's age in seconds.
+struct KernelDetails {
+    std::function<std::string(const NmDevice&)> description;
+    std::function<uint32_t(const NmDevice&)> connectionSeconds;
+};
+
+// GETADAPTERCONFIGINFO: devices with a gateway first, then the others, each by index.
+std::string NmAdapterConfigAnswer(std::vector<NmDevice> devices, const KernelDetails& kernel);
+// GETDHCPINFO from the device's DHCP4Config: obtained = expiry - lease time.
+std::string NmDhcpAnswer(const NmDevice& device);
+std::string NmConnectionAnswer(uint32_t seconds, uint64_t bitsPerSecond, bool firewallOn);
+// GETDNSINFO: the first two IPv4 servers; a root without children when there is none.
+std::string DnsInfoAnswer(const std::vector<std::string>& servers);
+// The state word the adapter list shows for an NM device state.
+std::string NmStateWord(uint32_t state);
+
+}  // namespace service::linux_system::managers

@@ -1,0 +1,274 @@
+#include "network_manager_changes.h"
+
+#include <arpa/inet.h>
+
+#include <algorithm>
+#include <bit>
+#include <set>
+#include <thread>
+
+#include "service/command_error.h"
+#include "service/ipv4.h"
+
+namespace service::linux_system::managers {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr const char* kManagerPath = "/org/freedesktop/NetworkManager";
+constexpr const char* kManagerInterface = "org.freedesktop.NetworkManager";
+constexpr const char* kProfileInterface = "org.freedesktop.NetworkManager.Settings.Connection";
+constexpr uint32_t kActiveActivated = 2;
+constexpr uint32_t kActiveDeactivated = 4;
+// Checkpoint flag: a profile made after it goes again on a rollback.
+constexpr uint32_t kCheckpointDeleteNewConnections = 0x2;
+
+// The ipv4 keys a change sets; the profile's other ipv4 settings (routes, search domains) stay.
+// "addresses" must go: NetworkManager ignores address-data and gateway when it is sent.
+const std::set<std::string> kReplacedIpv4Keys = {"method", "addresses", "address-data", "gateway",
+                                                 "dns", "dns-data", "ignore-auto-dns"};
+
+uint32_t AddressParam(const std::string& text, const char* what) {
+    const auto address = ParseIpv4(text);
+    if (!address) throw CommandError(std::string(what) + " \"" + text + "\" is not a dotted IPv4 address");
+    return *address;
+}
+
+std::string Text(uint32_t address) { return FormatIpv4(address); }
+
+GVariant* DnsVariant(const std::vector<uint32_t>& servers) {
+    GVariantBuilder builder;
+    g_variant_builder_init(&builder, G_VARIANT_TYPE("au"));
+    for (uint32_t server : servers) g_variant_builder_add(&builder, "u", htonl(server));
+    return g_variant_builder_end(&builder);
+}
+
+GVariant* AddressDataVariant(uint32_t ip, uint32_t mask) {
+    GVariantBuilder list;
+    g_variant_builder_init(&list, G_VARIANT_TYPE("aa{sv}"));
+    GVariantBuilder entry;
+    g_variant_builder_init(&entry, G_VARIANT_TYPE("a{sv}"));
+    g_variant_builder_add(&entry, "{sv}", "address", g_variant_new_string(Text(ip).c_str()));
+    g_variant_builder_add(&entry, "{sv}", "prefix", g_variant_new_uint32(static_cast<uint32_t>(std::popcount(mask))));
+    g_variant_builder_add_value(&list, g_variant_builder_end(&entry));
+    return g_variant_builder_end(&list);
+}
+
+template <class Change>
+void AddIpv4(GVariantBuilder& ipv4, const Change& change) {
+    if (!change.manual) {
+        g_variant_builder_add(&ipv4, "{sv}", "method", g_variant_new_string("auto"));
+        g_variant_builder_add(&ipv4, "{sv}", "ignore-auto-dns", g_variant_new_boolean(!change.fixed.dns.empty()));
+        g_variant_builder_add(&ipv4, "{sv}", "address-data", g_variant_new_array(G_VARIANT_TYPE("a{sv}"), nullptr, 0));
+    } else {
+        g_variant_builder_add(&ipv4, "{sv}", "method", g_variant_new_string("manual"));
+        g_variant_builder_add(&ipv4, "{sv}", "address-data", AddressDataVariant(change.fixed.ip, change.fixed.mask));
+        if (change.fixed.gateway)
+            g_variant_builder_add(&ipv4, "{sv}", "gateway", g_variant_new_string(Text(change.fixed.gateway).c_str()));
+    }
+    g_variant_builder_add(&ipv4, "{sv}", "dns", DnsVariant(change.fixed.dns));
+}
+
+// The profile's settings with its ipv4 group changed.
+template <class Change>
+GVariant* WithIpv4(GVariant* settings, const Change& change) {
+    GVariantBuilder groups;
+    g_variant_builder_init(&groups, G_VARIANT_TYPE("a{sa{sv}}"));
+    GVariantIter iter;
+    g_variant_iter_init(&iter, settings);
+    const gchar* group = nullptr;
+    GVariant* values = nullptr;
+    bool hadIpv4 = false;
+    while (g_variant_iter_next(&iter, "{&s@a{sv}}", &group, &values)) {
+        if (std::string(group) != "ipv4") {
+            g_variant_builder_add(&groups, "{s@a{sv}}", group, values);
+        } else {
+            hadIpv4 = true;
+            GVariantBuilder ipv4;
+            g_variant_builder_init(&ipv4, G_VARIANT_TYPE("a{sv}"));
+            GVariantIter keys;
+            g_variant_iter_init(&keys, values);
+            const gchar* key = nullptr;
+            GVariant* value = nullptr;
+            while (g_variant_iter_next(&keys, "{&sv}", &key, &value)) {
+                if (!kReplacedIpv4Keys.count(key)) g_variant_builder_add(&ipv4, "{sv}", key, value);
+                g_variant_unref(value);
+            }
+            AddIpv4(ipv4, change);
+            g_variant_builder_add(&groups, "{sa{sv}}", "ipv4", &ipv4);
+        }
+        g_variant_unref(values);
+    }
+    if (!hadIpv4) {
+        GVariantBuilder ipv4;
+        g_variant_builder_init(&ipv4, G_VARIANT_TYPE("a{sv}"));
+        AddIpv4(ipv4, change);
+        g_variant_builder_add(&groups, "{sa{sv}}", "ipv4", &ipv4);
+    }
+    return g_variant_builder_end(&groups);
+}
+
+// A new ethernet profile bound to the device's interface.
+GVariant* NewProfile(const NmDevice& device) {
+    GVariantBuilder connection;
+    g_variant_builder_init(&connection, G_VARIANT_TYPE("a{sv}"));
+    gchar* uuid = g_uuid_string_random();
+    g_variant_builder_add(&connection, "{sv}", "id", g_variant_new_string(device.name.c_str()));
+    g_variant_builder_add(&connection, "{sv}", "uuid", g_variant_new_string(uuid));
+    g_variant_builder_add(&connection, "{sv}", "type", g_variant_new_string("802-3-ethernet"));
+    g_variant_builder_add(&connection, "{sv}", "interface-name", g_variant_new_string(device.name.c_str()));
+    g_free(uuid);
+    GVariantBuilder groups;
+    g_variant_builder_init(&groups, G_VARIANT_TYPE("a{sa{sv}}"));
+    g_variant_builder_add(&groups, "{sa{sv}}", "connection", &connection);
+    g_variant_builder_add(&groups, "{s@a{sv}}", "802-3-ethernet", g_variant_new_array(G_VARIANT_TYPE("{sv}"), nullptr, 0));
+    return g_variant_builder_end(&groups);
+}
+
+std::vector<std::string> PathList(GVariant* value) {
+    std::vector<std::string> paths;
+    GVariantIter iter;
+    g_variant_iter_init(&iter, value);
+    const gchar* path = nullptr;
+    while (g_variant_iter_next(&iter, "&o", &path)) paths.emplace_back(path);
+    return paths;
+}
+
+std::string PathOf(GVariant* reply) {
+    const gchar* path = nullptr;
+    g_variant_get(reply, "(&o)", &path);
+    return path;
+}
+
+}  // namespace
+
+std::vector<uint32_t> DnsListParam(const std::string& text) {
+    std::vector<uint32_t> servers;
+    std::string item;
+    auto flush = [&] {
+        if (item.empty()) return;
+        const uint32_t server = AddressParam(item, "DNS server");
+        if (server && std::find(servers.begin(), servers.end(), server) == servers.end()) servers.push_back(server);
+        item.clear();
+    };
+    for (char c : text) {
+        if (c == ',' || c == ' ') flush();
+        else item += c;
+    }
+    flush();
+    return servers;
+}
+
+void NetworkManagerChanges::EnableDhcp(const std::string& adapter, const std::string& dnsList) {
+    Ipv4Change change;
+    change.fixed.dns = DnsListParam(dnsList);
+    Apply(m_manager.DeviceNamed(adapter), change);
+}
+
+void NetworkManagerChanges::StoreFixed(const netconfig::AdapterSettings& settings) {
+    Fixed fixed;
+    fixed.ip = AddressParam(settings.ip, "IP");
+    if (fixed.ip == 0) throw CommandError("IP 0.0.0.0 is not an address for an adapter");
+    fixed.mask = AddressParam(settings.mask, "NetMask");
+    if (!IsContiguousMask(fixed.mask)) throw CommandError("NetMask \"" + settings.mask + "\" is not a contiguous mask");
+    fixed.gateway = settings.gateway.empty() ? 0 : AddressParam(settings.gateway, "NetGate");
+    fixed.dns = DnsListParam(settings.dns);
+    m_manager.DeviceNamed(settings.adapter);
+    for (const NmDevice& other : m_manager.Devices())
+        if (other.name != settings.adapter && other.address == Text(fixed.ip))
+            throw CommandError("the address " + settings.ip + " is held by the adapter \"" + other.name + "\"");
+    m_stored[settings.adapter] = fixed;
+}
+
+void NetworkManagerChanges::ApplyStored(const netconfig::AdapterSettings& previous) {
+    const auto stored = m_stored.find(previous.adapter);
+    if (stored == m_stored.end())
+        throw CommandError("no fixed configuration is stored for the adapter \"" + previous.adapter + "\"");
+    Ipv4Change change{true, stored->second};
+    const std::vector<uint32_t> dns = DnsListParam(previous.dns);
+    if (!dns.empty()) change.fixed.dns = dns;
+    Apply(m_manager.DeviceNamed(previous.adapter), change);
+    m_stored.erase(previous.adapter);
+}
+
+void NetworkManagerChanges::Apply(const NmDevice& device, const Ipv4Change& change) {
+    BusConnection& bus = m_manager.Bus();
+    const BusObject manager = NetworkManager::Object(kManagerPath, kManagerInterface);
+    // NetworkManager rolls back by itself when we die before destroying the checkpoint.
+    const uint32_t selfRollbackSeconds = static_cast<uint32_t>(m_activationLimit.count() / 1000) + 30;
+    const std::string checkpoint = PathOf(
+        bus.Call(manager, "CheckpointCreate",
+                 g_variant_new("(@aouu)", g_variant_new_objv(std::vector<const gchar*>{device.path.c_str()}.data(), 1),
+                               selfRollbackSeconds, kCheckpointDeleteNewConnections))
+            .get());
+    std::string profile;
+    Variant before;
+    try {
+        profile = ProfileOf(device);
+        const BusObject profileObject = NetworkManager::Object(profile, kProfileInterface);
+        Variant reply = bus.Call(profileObject, "GetSettings", nullptr);
+        before = Own(g_variant_get_child_value(reply.get(), 0));
+        bus.Call(profileObject, "Update", g_variant_new("(@a{sa{sv}})", WithIpv4(before.get(), change)));
+        ActivateAndWait(device, profile);
+    } catch (const CommandError& error) {
+        std::string undone = "nothing was changed";
+        try {
+            // A profile that was not active is not in the checkpoint: its settings go back by hand.
+            if (before)
+                bus.Call(NetworkManager::Object(profile, kProfileInterface), "Update",
+                         g_variant_new("(@a{sa{sv}})", before.get()));
+            bus.Call(manager, "CheckpointRollback", g_variant_new("(o)", checkpoint.c_str()));
+            if (before) undone = "the change was rolled back";
+        } catch (const CommandError& rollback) {
+            undone = "rolling it back failed too: " + std::string(rollback.what());
+        }
+        throw CommandError(std::string(error.what()) + "; " + undone);
+    }
+    try {
+        bus.Call(manager, "CheckpointDestroy", g_variant_new("(o)", checkpoint.c_str()));
+    } catch (const CommandError&) {
+        // The change is in place; NetworkManager drops the checkpoint itself after its time.
+    }
+}
+
+std::string NetworkManagerChanges::ProfileOf(const NmDevice& device) {
+    BusConnection& bus = m_manager.Bus();
+    if (!IsNoObject(device.profile)) return device.profile;
+    Variant available =
+        bus.Property(NetworkManager::Object(device.path, "org.freedesktop.NetworkManager.Device"), "AvailableConnections");
+    const std::vector<std::string> profiles = PathList(available.get());
+    if (!profiles.empty()) return profiles.front();
+    if (!IsWired(device))
+        throw CommandError("the adapter \"" + device.name + "\" has no NetworkManager profile; connect it to a network first");
+    return PathOf(bus.Call(NetworkManager::Object("/org/freedesktop/NetworkManager/Settings",
+                                                  "org.freedesktop.NetworkManager.Settings"),
+                           "AddConnection", g_variant_new("(@a{sa{sv}})", NewProfile(device)))
+                      .get());
+}
+
+void NetworkManagerChanges::ActivateAndWait(const NmDevice& device, const std::string& profile) {
+    BusConnection& bus = m_manager.Bus();
+    const std::string active = PathOf(bus.Call(NetworkManager::Object(kManagerPath, kManagerInterface), "ActivateConnection",
+                                               g_variant_new("(ooo)", profile.c_str(), device.path.c_str(), "/"))
+                                          .get());
+    const BusObject activeObject = NetworkManager::Object(active, "org.freedesktop.NetworkManager.Connection.Active");
+    const auto end = Clock::now() + m_activationLimit;
+    for (;;) {
+        uint32_t state = kActiveDeactivated;
+        try {
+            state = g_variant_get_uint32(bus.Property(activeObject, "State").get());
+        } catch (const CommandError&) {
+            // A failed activation's object goes away at once.
+        }
+        if (state == kActiveActivated) return;
+        if (state == kActiveDeactivated)
+            throw CommandError("NetworkManager could not activate the profile on \"" + device.name + "\"");
+        if (Clock::now() >= end)
+            throw CommandError("NetworkManager did not activate the profile on \"" + device.name + "\" within " +
+                               std::to_string(m_activationLimit.count() / 1000) + " s");
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+}
+
+}  // namespace service::linux_system::managers

@@ -1,0 +1,58 @@
+// Addressing changes through NetworkManager: the device's profile switched to DHCP or to a fixed
+// configuration, committed to disk and activated on the device, each change guarded by an NM
+// checkpoint so that one that does not activate leaves the device as it was.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "network_manager.h"
+#include "service/addressing.h"
+
+namespace service::linux_system::managers {
+
+// How long a change waits for its activation (a DHCP lease included) before it is rolled back.
+inline constexpr std::chrono::milliseconds kActivationTimeLimit{20000};
+
+class NetworkManagerChanges {
+public:
+    NetworkManagerChanges(NetworkManager& manager, std::chrono::milliseconds activationLimit = kActivationTimeLimit)
+        : m_manager(manager), m_activationLimit(activationLimit) {}
+
+    // SETDHCPENABLE: ipv4.method auto; a DNS list given becomes the profile's servers, the
+    // lease's then ignored.
+    void EnableDhcp(const std::string& adapter, const std::string& dnsList);
+    // REGSETIP: checks the configuration and keeps it for the next SETNETWORKPARM.
+    void StoreFixed(const netconfig::AdapterSettings& settings);
+    // SETNETWORKPARM: ipv4.method manual with the stored address, mask, gateway and servers (the
+    // record's DNS list, when not empty, replacing the stored one).
+    void ApplyStored(const netconfig::AdapterSettings& previous);
+
+private:
+    struct Fixed {
+        uint32_t ip = 0;
+        uint32_t mask = 0;
+        uint32_t gateway = 0;
+        std::vector<uint32_t> dns;
+    };
+    struct Ipv4Change {
+        bool manual = false;
+        Fixed fixed;
+    };
+
+    void Apply(const NmDevice& device, const Ipv4Change& change);
+    std::string ProfileOf(const NmDevice& device);
+    void ActivateAndWait(const NmDevice& device, const std::string& profile);
+
+    NetworkManager& m_manager;
+    std::chrono::milliseconds m_activationLimit;
+    std::map<std::string, Fixed> m_stored;
+};
+
+// The DNS list the page sends ("a,b", blanks accepted, 0.0.0.0 for a blank field dropped).
+std::vector<uint32_t> DnsListParam(const std::string& text);
+
+}  // namespace service::linux_system::managers
