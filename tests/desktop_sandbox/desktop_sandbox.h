@@ -28,13 +28,16 @@ namespace netpages_test {
 enum class Manager { NetworkManager, Firewalld, Polkit };
 
 // Users for polkit: the sandbox's rules grant the first every NetworkManager and firewalld action
-// and deny the second; both exist on Debian (the bus drops a uid without a passwd entry).
+// and deny the second; the third may do all but NetworkManager's checkpoints, as Debian's policy
+// has it for local users of the sudo and netdev groups. All exist on Debian (the bus drops a uid
+// without a passwd entry).
 struct SandboxUser {
     const char* name;
     uid_t uid;
 };
 inline constexpr SandboxUser kGrantedUser{"nobody", 65534};
 inline constexpr SandboxUser kDeniedUser{"daemon", 1};
+inline constexpr SandboxUser kNoCheckpointUser{"games", 5};
 
 struct DesktopSandboxOptions {
     std::vector<std::string> managedInterfaces;  // interfaces NetworkManager manages

@@ -51,6 +51,8 @@ std::string SandboxPolkitRules() {
     if (!ours) return polkit.Result.NOT_HANDLED;
     if (subject.user == ")") + kGrantedUser.name + R"(") return polkit.Result.YES;
     if (subject.user == ")" + kDeniedUser.name + R"(") return polkit.Result.NO;
+    if (subject.user == ")" + kNoCheckpointUser.name + R"(")
+        return action.id == "org.freedesktop.NetworkManager.checkpoint-rollback" ? polkit.Result.NO : polkit.Result.YES;
     return polkit.Result.NOT_HANDLED;
 });
 )";

@@ -12,7 +12,8 @@ std::string SandboxBusConfig();
 // NetworkManager: keyfile profiles, no profile made on its own, its internal DHCP client, no
 // connectivity checks, /etc/resolv.conf left alone, only these interfaces managed.
 std::string SandboxNetworkManagerConfig(const std::vector<std::string>& managedInterfaces);
-// polkit: the granted user may do every NetworkManager and firewalld action, the denied one none.
+// polkit: the granted user may do every NetworkManager and firewalld action, the denied one none,
+// the checkpoint-less one all but checkpoints.
 std::string SandboxPolkitRules();
 
 }  // namespace netpages_test

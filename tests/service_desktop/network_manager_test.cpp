@@ -220,5 +220,16 @@ TEST(NetworkManagerBackend, PolkitGrantsOneUserAndDeniesAnother) {
     EXPECT_EQ(Ipv4Summary(kDhcpLink), "198.51.100.30/24 forever");
 }
 
+TEST(NetworkManagerBackend, AUserRefusedCheckpointsStillChangesTheProfile) {
+    NETPAGES_REQUIRE_DESKTOP(network);
+    const std::vector<std::string> changed = RunAs(
+        kNoCheckpointUser, {"REGSETIP", AdapterDocument("REGIP", kDhcpLink, "198.51.100.31", "255.255.255.0", "", ""),
+                            "SETNETWORKPARM", AdapterDocument("AdapterInfo", kDhcpLink, "", "", "", "")});
+    ASSERT_EQ(changed.size(), 2u);
+    EXPECT_EQ(changed[1], "0 ");
+    EXPECT_EQ(Ipv4Summary(kDhcpLink), "198.51.100.31/24 forever");
+    EXPECT_NE(ProfileOnDisk("np-dhcp").find("198.51.100.31/24"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace netpages_test

@@ -27,7 +27,7 @@ bool NameContains(const char* remoteName, const char* part) { return remoteName 
     if (NameContains(remoteName.c_str(), "PermissionDenied") || NameContains(remoteName.c_str(), "NotAuthorized") ||
         NameContains(remoteName.c_str(), "AccessDenied") || NameContains(remoteName.c_str(), "AuthFailed") ||
         message.rfind("Not Authorized", 0) == 0)
-        throw CommandError("not authorized: " + message + " (" + manager + " asked polkit)");
+        throw NotAuthorized("not authorized: " + message + " (" + manager + " asked polkit)");
     if (g_error_matches(error.get(), G_IO_ERROR, G_IO_ERROR_TIMED_OUT) || remoteName.find("NoReply") != std::string::npos ||
         remoteName.find("Timeout") != std::string::npos)
         throw CommandError(manager + " did not answer " + method + " within " +

@@ -11,7 +11,15 @@
 #include <memory>
 #include <string>
 
+#include "service/command_error.h"
+
 namespace service::linux_system::managers {
+
+// A manager's refusal after asking polkit; its text begins "not authorized: ".
+class NotAuthorized : public CommandError {
+public:
+    using CommandError::CommandError;
+};
 
 // Owns one GVariant reference.
 struct VariantRelease {

@@ -195,30 +195,26 @@ void NetworkManagerChanges::ApplyStored(const netconfig::AdapterSettings& previo
 void NetworkManagerChanges::Apply(const NmDevice& device, const Ipv4Change& change) {
     BusConnection& bus = m_manager.Bus();
     const BusObject manager = NetworkManager::Object(kManagerPath, kManagerInterface);
-    // NetworkManager rolls back by itself when we die before destroying the checkpoint.
-    const uint32_t selfRollbackSeconds = static_cast<uint32_t>(m_activationLimit.count() / 1000) + 30;
-    const std::string checkpoint = PathOf(
-        bus.Call(manager, "CheckpointCreate",
-                 g_variant_new("(@aouu)", g_variant_new_objv(std::vector<const gchar*>{device.path.c_str()}.data(), 1),
-                               selfRollbackSeconds, kCheckpointDeleteNewConnections))
-            .get());
+    const std::string checkpoint = CreateCheckpoint(device);
     std::string profile;
     Variant before;
     try {
         profile = ProfileOf(device);
         const BusObject profileObject = NetworkManager::Object(profile, kProfileInterface);
         Variant reply = bus.Call(profileObject, "GetSettings", nullptr);
-        before = Own(g_variant_get_child_value(reply.get(), 0));
-        bus.Call(profileObject, "Update", g_variant_new("(@a{sa{sv}})", WithIpv4(before.get(), change)));
+        Variant original = Own(g_variant_get_child_value(reply.get(), 0));
+        bus.Call(profileObject, "Update", g_variant_new("(@a{sa{sv}})", WithIpv4(original.get(), change)));
+        before = std::move(original);
         ActivateAndWait(device, profile);
     } catch (const CommandError& error) {
         std::string undone = "nothing was changed";
         try {
-            // A profile that was not active is not in the checkpoint: its settings go back by hand.
+            // A profile that was not active is not in a checkpoint: its settings go back by hand.
             if (before)
                 bus.Call(NetworkManager::Object(profile, kProfileInterface), "Update",
                          g_variant_new("(@a{sa{sv}})", before.get()));
-            bus.Call(manager, "CheckpointRollback", g_variant_new("(o)", checkpoint.c_str()));
+            if (!checkpoint.empty()) bus.Call(manager, "CheckpointRollback", g_variant_new("(o)", checkpoint.c_str()));
+            else if (before) RestoreWithoutCheckpoint(device);
             if (before) undone = "the change was rolled back";
         } catch (const CommandError& rollback) {
             undone = "rolling it back failed too: " + std::string(rollback.what());
@@ -226,10 +222,37 @@ void NetworkManagerChanges::Apply(const NmDevice& device, const Ipv4Change& chan
         throw CommandError(std::string(error.what()) + "; " + undone);
     }
     try {
-        bus.Call(manager, "CheckpointDestroy", g_variant_new("(o)", checkpoint.c_str()));
+        if (!checkpoint.empty()) bus.Call(manager, "CheckpointDestroy", g_variant_new("(o)", checkpoint.c_str()));
     } catch (const CommandError&) {
         // The change is in place; NetworkManager drops the checkpoint itself after its time.
     }
+}
+
+std::string NetworkManagerChanges::CreateCheckpoint(const NmDevice& device) {
+    // NetworkManager rolls back by itself when we die before destroying the checkpoint.
+    const uint32_t selfRollbackSeconds = static_cast<uint32_t>(m_activationLimit.count() / 1000) + 30;
+    try {
+        return PathOf(m_manager.Bus()
+                          .Call(NetworkManager::Object(kManagerPath, kManagerInterface), "CheckpointCreate",
+                                g_variant_new("(@aouu)",
+                                              g_variant_new_objv(std::vector<const gchar*>{device.path.c_str()}.data(), 1),
+                                              selfRollbackSeconds, kCheckpointDeleteNewConnections))
+                          .get());
+    } catch (const NotAuthorized&) {
+        // Debian's policy lets local users of sudo or netdev change system profiles but wants an
+        // administrator for checkpoints: such a change is undone by hand when it fails.
+        return {};
+    }
+}
+
+void NetworkManagerChanges::RestoreWithoutCheckpoint(const NmDevice& device) {
+    BusConnection& bus = m_manager.Bus();
+    if (IsNoObject(device.profile)) {
+        bus.Call(NetworkManager::Object(device.path, "org.freedesktop.NetworkManager.Device"), "Disconnect", nullptr);
+        return;
+    }
+    bus.Call(NetworkManager::Object(kManagerPath, kManagerInterface), "ActivateConnection",
+             g_variant_new("(ooo)", device.profile.c_str(), device.path.c_str(), "/"));
 }
 
 std::string NetworkManagerChanges::ProfileOf(const NmDevice& device) {

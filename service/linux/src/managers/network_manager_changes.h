@@ -44,6 +44,11 @@ private:
     };
 
     void Apply(const NmDevice& device, const Ipv4Change& change);
+    // The checkpoint's path; "" when polkit refuses checkpoints to this user.
+    std::string CreateCheckpoint(const NmDevice& device);
+    // Without a checkpoint: the device's former profile activated again, or the device
+    // disconnected when it had none.
+    void RestoreWithoutCheckpoint(const NmDevice& device);
     std::string ProfileOf(const NmDevice& device);
     void ActivateAndWait(const NmDevice& device, const std::string& profile);
 
