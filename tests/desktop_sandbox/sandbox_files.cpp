@@ -29,6 +29,10 @@ std::string SandboxBusConfig() {
   </policy>
   <policy user="root">
     <allow send_destination="org.freedesktop.DBus" send_interface="org.freedesktop.DBus.Monitoring"/>
+    <allow own="org.freedesktop.resolve1"/>
+  </policy>
+  <policy context="default">
+    <allow send_destination="org.freedesktop.resolve1"/>
   </policy>
   <includedir>/usr/share/dbus-1/system.d</includedir>
   <includedir>/etc/dbus-1/system.d</includedir>

@@ -7,7 +7,8 @@
 namespace netpages_test {
 
 // The distribution's system bus policy, listening at the usual socket, without a user switch,
-// fork, pid file, syslog or service activation: nothing starts behind a test's back.
+// fork, pid file, syslog or service activation: nothing starts behind a test's back. Root may own
+// org.freedesktop.resolve1 too, for a test's stand-in of systemd-resolved.
 std::string SandboxBusConfig();
 // NetworkManager: keyfile profiles, no profile made on its own, its internal DHCP client, no
 // connectivity checks, /etc/resolv.conf left alone, only these interfaces managed.

@@ -48,6 +48,7 @@ std::vector<SuiteBackend> DesktopMachines() {
 
 INSTANTIATE_TEST_SUITE_P(Desktop, AddressingSuite, testing::ValuesIn(DesktopMachines()), SuiteBackendName);
 INSTANTIATE_TEST_SUITE_P(Desktop, MonitorSuite, testing::ValuesIn(DesktopMachines()), SuiteBackendName);
+INSTANTIATE_TEST_SUITE_P(Desktop, FirewallSuite, testing::ValuesIn(DesktopMachines()), SuiteBackendName);
 
 }  // namespace
 

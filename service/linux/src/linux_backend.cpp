@@ -40,9 +40,7 @@ netconfig::AddressingOptions AddressingSettings() {
 class LinuxBackend : public Backend {
 public:
     LinuxBackend()
-        : m_managers(managers::DesktopOptionsFromEnvironment()),
-          m_addressing(AddressingSettings()),
-          m_firewall(FirewallSettings()) {}
+        : m_addressing(AddressingSettings()), m_firewall(FirewallSettings()), m_managers(DesktopSettings()) {}
 
     bool Open() override {
         m_managers.Open();
@@ -80,6 +78,12 @@ public:
     }
 
 private:
+    managers::DesktopOptions DesktopSettings() {
+        managers::DesktopOptions options = managers::DesktopOptionsFromEnvironment();
+        options.listeningSockets = [this] { return m_listening.Read(); };
+        return options;
+    }
+
     nftables::FirewallOptions FirewallSettings() {
         nftables::FirewallOptions options;
         options.stateFile = StateDirectory() / "firewall.json";
@@ -130,8 +134,8 @@ private:
 
     // The connection details only mention the firewall; they do not fail because of it.
     bool FirewallOn() {
-        if (m_managers.Choice().firewall == managers::Owner::Ufw) return true;  // enabled, or it would not be chosen
         try {
+            if (std::optional<bool> on = m_managers.FirewallOn()) return *on;
             return m_firewall.IsOn();
         } catch (const std::exception&) {
             return false;
@@ -140,13 +144,13 @@ private:
 
     static bool ShowLocal(const Params& params) { return params.Count() > 0 && params.Number(0) != 0; }
 
-    managers::DesktopManagers m_managers;
     ChangeAuthorization m_authorization;
     EndpointLister m_endpoints;
     MonitorCommands m_monitor;
     ListeningSockets m_listening;
     netconfig::Addressing m_addressing;
     nftables::Firewall m_firewall;
+    managers::DesktopManagers m_managers;  // last: its firewall thread reads m_listening
 };
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "network_manager_answers.h"
 #include "resolved.h"
 #include "service/command_error.h"
+#include "service/firewall_documents.h"
 
 namespace service::linux_system::managers {
 
@@ -87,6 +88,7 @@ void DesktopManagers::Open() {
 }
 
 void DesktopManagers::Close() {
+    m_firewalld.reset();
     m_resolved.reset();
     m_networkManagerChanges.reset();
     m_networkManager.reset();
@@ -113,6 +115,8 @@ void DesktopManagers::EnsureChosen() {
         m_networkManagerChanges = std::make_unique<NetworkManagerChanges>(*m_networkManager, m_options.activationLimit);
     }
     if (m_choice.dns == Owner::Resolved) m_resolved = std::make_unique<Resolved>(*m_bus);
+    if (m_choice.firewall == Owner::Firewalld)
+        m_firewalld = std::make_unique<Firewalld>(*m_bus, m_options.listeningSockets);
     std::string text = "netpages linux backend: " + ChoiceText(m_choice);
     if (!m_bus && m_options.choice.setting != "kernel") text += " (no system bus: " + why + ")";
     if (m_options.choice.setting == "kernel") text += " (NETPAGES_LINUX_MANAGER=kernel)";
@@ -138,6 +142,7 @@ std::string DesktopManagers::Answer(Command command, const Params& params, const
     if (!m_choiceError.empty()) throw CommandError(m_choiceError);
     if (IsAddressingCommand(command)) return AddressingAnswer(command, params, firewallOn);
     if (command == Command::GetDnsInfo) return DnsAnswer();
+    if (m_choice.firewall == Owner::Firewalld) return FirewallAnswer(command, params);
     if (m_choice.firewall == Owner::Ufw)
         throw CommandError("the firewall is managed by ufw, which netpages cannot change yet; use ufw itself (nothing was "
                            "changed)");
@@ -169,6 +174,30 @@ std::string DesktopManagers::AddressingAnswer(Command command, const Params& par
 std::string DesktopManagers::DnsAnswer() {
     if (m_choice.dns == Owner::Resolved) return DnsInfoAnswer(m_resolved->Servers());
     return DnsInfoAnswer(m_networkManager->GlobalNameservers());
+}
+
+std::string DesktopManagers::FirewallAnswer(Command command, const Params& params) {
+    Firewalld& firewall = *m_firewalld;
+    switch (command) {
+        case Command::FirewallIsOn: return firewall.IsOn() ? "1" : "0";
+        case Command::FirewallEnable: firewall.SetEnabled(true); return {};
+        case Command::FirewallDisable: firewall.SetEnabled(false); return {};
+        case Command::FirewallAppAdd: firewall.AddProgram(params.Text(0)); return {};
+        case Command::FirewallAppRemove: firewall.RemoveProgram(params.Text(0)); return {};
+        case Command::FirewallAppEnable: firewall.SetProgramsEnabled(nftables::ProgramSwitchesFrom(params)); return {};
+        case Command::FirewallPortAdd: firewall.AddPort(nftables::PortExceptionFrom(params)); return {};
+        case Command::FirewallPortRemove: firewall.RemovePort(nftables::PortKeyFrom(params)); return {};
+        case Command::FirewallPortEnable: firewall.SetPortsEnabled(nftables::PortSwitchesFrom(params)); return {};
+        case Command::FirewallGetException: return firewall.ExceptionListXml();
+        default: throw CommandError("the command is not known to this backend");
+    }
+}
+
+std::optional<bool> DesktopManagers::FirewallOn() {
+    EnsureChosen();
+    if (m_choice.firewall == Owner::Ufw) return true;  // enabled, or it would not be chosen
+    if (m_choice.firewall != Owner::Firewalld) return std::nullopt;
+    return m_firewalld->IsOn();
 }
 
 std::optional<std::string> DesktopManagers::DnsServersOf(const std::string& adapter) {

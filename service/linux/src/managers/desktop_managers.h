@@ -1,6 +1,6 @@
 // The linux backend's way through the desktop's own managers: NetworkManager for the adapters and
-// their addressing, NetworkManager or systemd-resolved for the name servers, and a clear refusal
-// while ufw owns the firewall. They are chosen when the backend opens (manager_choice.h) and the
+// their addressing, NetworkManager or systemd-resolved for the name servers, firewalld for the
+// firewall, and a clear refusal while ufw owns it. They are chosen when the backend opens (manager_choice.h) and the
 // choice is written to the debugger output; what no manager answers stays the kernel's.
 // Changes through a manager are authorized by polkit on the bus, not by our own right check.
 #pragma once
@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 
+#include "firewalld.h"
 #include "manager_choice.h"
 #include "network_manager_changes.h"
 #include "service/command_table.h"
@@ -23,6 +24,8 @@ class Resolved;
 struct DesktopOptions {
     ChoiceSettings choice;
     std::chrono::milliseconds activationLimit = kActivationTimeLimit;
+    // The machine's listening sockets, for the ports of program exceptions.
+    Firewalld::ListeningSockets listeningSockets;
 };
 
 // The options from the environment: NETPAGES_LINUX_MANAGER.
@@ -46,6 +49,8 @@ public:
     std::string Answer(Command command, const Params& params, const std::function<bool()>& firewallOn);
     // An adapter's name servers from systemd-resolved, when it answers for DNS.
     std::optional<std::string> DnsServersOf(const std::string& adapter);
+    // The firewall's state when a manager owns it.
+    std::optional<bool> FirewallOn();
 
     const ManagerChoice& Choice();
 
@@ -53,6 +58,7 @@ private:
     void EnsureChosen();
     std::string AddressingAnswer(Command command, const Params& params, const std::function<bool()>& firewallOn);
     std::string DnsAnswer();
+    std::string FirewallAnswer(Command command, const Params& params);
 
     DesktopOptions m_options;
     bool m_chosen = false;
@@ -62,6 +68,7 @@ private:
     std::unique_ptr<NetworkManager> m_networkManager;
     std::unique_ptr<NetworkManagerChanges> m_networkManagerChanges;
     std::unique_ptr<Resolved> m_resolved;
+    std::unique_ptr<Firewalld> m_firewalld;
 };
 
 }  // namespace service::linux_system::managers

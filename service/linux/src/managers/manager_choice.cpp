@@ -12,6 +12,7 @@ namespace service::linux_system::managers {
 namespace {
 
 constexpr const char* kResolvedName = "org.freedesktop.resolve1";
+constexpr const char* kFirewalldBusName = "org.fedoraproject.FirewallD1";
 
 // Configuration files here are a few lines; a larger one is not what we look for.
 std::string SmallFileText(const std::filesystem::path& path) {
@@ -66,7 +67,8 @@ ManagerChoice ChooseManagers(BusConnection* bus, const ChoiceSettings& settings)
     if (networkManager) choice.addressing = choice.dns = Owner::NetworkManager;
     else if (bus && NamesResolvedStub(settings.resolverFile) && bus->NameHasOwner(kResolvedName))
         choice.dns = Owner::Resolved;
-    if (UfwEnabled(settings.ufwConfig)) choice.firewall = Owner::Ufw;
+    if (bus && bus->NameHasOwner(kFirewalldBusName)) choice.firewall = Owner::Firewalld;
+    else if (UfwEnabled(settings.ufwConfig)) choice.firewall = Owner::Ufw;
     return choice;
 }
 

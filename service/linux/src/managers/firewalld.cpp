@@ -1,0 +1,547 @@
+#include "firewalld.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <set>
+
+#include <pugixml.hpp>
+
+#include "service/command_error.h"
+#include "service/firewall_documents.h"
+#include "service/xml_text.h"
+
+namespace service::linux_system::managers {
+
+namespace {
+
+using nftables::PortKey;
+using nftables::Protocol;
+using PortList = std::vector<std::pair<std::string, std::string>>;  // (port, protocol) as firewalld has them
+
+constexpr const char* kPath = "/org/fedoraproject/FirewallD1";
+constexpr const char* kPortRecordPrefix = "netpages-port-";
+constexpr const char* kProgramPrefix = "netpages-app-";
+constexpr std::chrono::milliseconds kReloadTimeLimit{15000};
+
+// "Off": everything accepted first, before any of the zone's own rules.
+const std::vector<std::string> kOffRules = {
+    R"(rule priority="-32768" family="ipv4" source address="0.0.0.0/0" accept)",
+    R"(rule priority="-32768" family="ipv6" source address="::/0" accept)"};
+
+BusObject Main() { return {kFirewalldName, kPath, "org.fedoraproject.FirewallD1", "firewalld"}; }
+BusObject ZoneApi() { return {kFirewalldName, kPath, "org.fedoraproject.FirewallD1.zone", "firewalld"}; }
+BusObject Config() { return {kFirewalldName, std::string(kPath) + "/config", "org.fedoraproject.FirewallD1.config", "firewalld"}; }
+BusObject ConfigZone(const std::string& path) {
+    return {kFirewalldName, path, "org.fedoraproject.FirewallD1.config.zone", "firewalld"};
+}
+BusObject ConfigService(const std::string& path) {
+    return {kFirewalldName, path, "org.fedoraproject.FirewallD1.config.service", "firewalld"};
+}
+
+bool Says(const CommandError& error, const char* code) { return std::string(error.what()).find(code) != std::string::npos; }
+
+// A change that is in place already (or gone already) is what was asked for.
+void CallTolerant(BusConnection& bus, const BusObject& object, const char* method, GVariant* parameters) {
+    try {
+        bus.Call(object, method, parameters);
+    } catch (const CommandError& error) {
+        if (!Says(error, "ALREADY_ENABLED") && !Says(error, "NOT_ENABLED")) throw;
+    }
+}
+
+std::vector<std::string> Strings(GVariant* array) {
+    std::vector<std::string> strings;
+    if (!array) return strings;
+    GVariantIter iter;
+    g_variant_iter_init(&iter, array);
+    const gchar* text = nullptr;
+    while (g_variant_iter_next(&iter, "&s", &text)) strings.emplace_back(text);
+    return strings;
+}
+
+PortList Ports(GVariant* array) {
+    PortList ports;
+    if (!array) return ports;
+    GVariantIter iter;
+    g_variant_iter_init(&iter, array);
+    const gchar* port = nullptr;
+    const gchar* protocol = nullptr;
+    while (g_variant_iter_next(&iter, "(&s&s)", &port, &protocol)) ports.emplace_back(port, protocol);
+    return ports;
+}
+
+GVariant* PortsVariant(const PortList& ports) {
+    GVariantBuilder builder;
+    g_variant_builder_init(&builder, G_VARIANT_TYPE("a(ss)"));
+    for (const auto& [port, protocol] : ports) g_variant_builder_add(&builder, "(ss)", port.c_str(), protocol.c_str());
+    return g_variant_builder_end(&builder);
+}
+
+std::string Lower(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+    return text;
+}
+
+std::string ProtocolWord(Protocol protocol) { return protocol == Protocol::Tcp ? "tcp" : "udp"; }
+
+// A single TCP or UDP port as the page can show it; ranges and other protocols are not.
+std::optional<PortKey> KeyOf(const std::string& port, const std::string& protocol) {
+    if (protocol != "tcp" && protocol != "udp") return std::nullopt;
+    try {
+        return PortKey{nftables::PortNumberParam(port), protocol == "tcp" ? Protocol::Tcp : Protocol::Udp};
+    } catch (const CommandError&) {
+        return std::nullopt;
+    }
+}
+
+std::string KeyText(const PortKey& key) { return std::to_string(key.port) + "/" + nftables::ProtocolText(key.protocol); }
+std::string RecordName(const PortKey& key) {
+    return kPortRecordPrefix + std::to_string(key.port) + "-" + ProtocolWord(key.protocol);
+}
+bool SameKey(const PortKey& a, const PortKey& b) { return a.port == b.port && a.protocol == b.protocol; }
+
+}  // namespace
+
+struct Firewalld::Row {
+    PortKey key;
+    std::string name;
+    bool enabled = true;
+    std::string userService;  // the user's own service that opens it, "" for a zone port
+};
+
+struct Firewalld::Program {
+    std::string service;
+    std::string path;
+    std::string name;
+    bool enabled = false;
+    PortList ports;
+};
+
+std::string ProgramServiceName(const std::string& path) {
+    std::string base;
+    for (char c : Lower(std::filesystem::path(path).filename().string()))
+        if (std::isalnum(static_cast<unsigned char>(c)) || c == '-') base += c;
+    uint32_t hash = 2166136261u;  // FNV-1a
+    for (unsigned char c : path) hash = (hash ^ c) * 16777619u;
+    char hex[9];
+    std::snprintf(hex, sizeof hex, "%08x", hash);
+    return kProgramPrefix + base.substr(0, 32) + "-" + hex;
+}
+
+Firewalld::Firewalld(BusConnection& bus, ListeningSockets listening, std::chrono::milliseconds refreshInterval)
+    : m_bus(bus), m_listening(std::move(listening)), m_refreshInterval(refreshInterval) {
+    m_refresher = std::thread([this] { RefreshLoop(); });
+}
+
+Firewalld::~Firewalld() {
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        m_stopping = true;
+    }
+    m_wake.notify_all();
+    m_refresher.join();
+}
+
+void Firewalld::RefreshLoop() {
+    std::unique_lock<std::mutex> hold(m_lock);
+    while (!m_wake.wait_for(hold, m_refreshInterval, [this] { return m_stopping; })) {
+        try {
+            RefreshNow();
+        } catch (const std::exception&) {
+            // firewalld gone or refusing: the next command says so; the next look may succeed.
+        }
+    }
+}
+
+std::vector<std::string> Firewalld::ConcernedZones() {
+    Variant reply = m_bus.Call(ZoneApi(), "getActiveZones", nullptr);
+    std::vector<std::string> zones;
+    GVariantIter iter;
+    Variant active = Own(g_variant_get_child_value(reply.get(), 0));
+    g_variant_iter_init(&iter, active.get());
+    const gchar* zone = nullptr;
+    GVariant* what = nullptr;
+    while (g_variant_iter_next(&iter, "{&s@a{sas}}", &zone, &what)) {
+        Variant interfaces(g_variant_lookup_value(what, "interfaces", G_VARIANT_TYPE("as")));
+        if (interfaces && g_variant_n_children(interfaces.get()) > 0) zones.emplace_back(zone);
+        g_variant_unref(what);
+    }
+    if (zones.empty()) {
+        const gchar* fallback = nullptr;
+        Variant defaultZone = m_bus.Call(Main(), "getDefaultZone", nullptr);
+        g_variant_get(defaultZone.get(), "(&s)", &fallback);
+        zones.emplace_back(fallback);
+    }
+    return zones;
+}
+
+bool Firewalld::IsOn() {
+    std::lock_guard<std::mutex> hold(m_lock);
+    for (const std::string& zone : ConcernedZones()) {
+        gboolean open = FALSE;
+        Variant reply = m_bus.Call(ZoneApi(), "queryRichRule", g_variant_new("(ss)", zone.c_str(), kOffRules[0].c_str()));
+        g_variant_get(reply.get(), "(b)", &open);
+        if (!open) return true;
+    }
+    return false;
+}
+
+void Firewalld::SetEnabled(bool on) {
+    std::lock_guard<std::mutex> hold(m_lock);
+    for (const std::string& zone : ConcernedZones()) {
+        Variant path = m_bus.Call(Config(), "getZoneByName", g_variant_new("(s)", zone.c_str()));
+        const gchar* zonePath = nullptr;
+        g_variant_get(path.get(), "(&o)", &zonePath);
+        for (const std::string& rule : kOffRules) {
+            if (on) {
+                CallTolerant(m_bus, ZoneApi(), "removeRichRule", g_variant_new("(ss)", zone.c_str(), rule.c_str()));
+                CallTolerant(m_bus, ConfigZone(zonePath), "removeRichRule", g_variant_new("(s)", rule.c_str()));
+            } else {
+                CallTolerant(m_bus, ZoneApi(), "addRichRule", g_variant_new("(ssi)", zone.c_str(), rule.c_str(), 0));
+                CallTolerant(m_bus, ConfigZone(zonePath), "addRichRule", g_variant_new("(s)", rule.c_str()));
+            }
+        }
+    }
+}
+
+std::vector<Firewalld::Row> Firewalld::PortRows(const std::vector<std::string>& zones) {
+    std::vector<Row> services;
+    std::vector<Row> ports;
+    std::set<std::string> seenServices;
+    for (const std::string& zone : zones) {
+        Variant reply = m_bus.Call(ZoneApi(), "getZoneSettings2", g_variant_new("(s)", zone.c_str()));
+        Variant settings = Own(g_variant_get_child_value(reply.get(), 0));
+        for (const auto& [port, protocol] : Ports(Entry(settings.get(), "ports").get())) {
+            const auto key = KeyOf(port, protocol);
+            if (key && std::none_of(ports.begin(), ports.end(), [&](const Row& row) { return SameKey(row.key, *key); }))
+                ports.push_back({*key, KeyText(*key), true, ""});
+        }
+        for (const std::string& service : Strings(Entry(settings.get(), "services").get())) {
+            if (service.rfind("netpages-", 0) == 0 || !seenServices.insert(service).second) continue;
+            Variant definition = m_bus.Call(Main(), "getServiceSettings2", g_variant_new("(s)", service.c_str()));
+            Variant values = Own(g_variant_get_child_value(definition.get(), 0));
+            for (const auto& [port, protocol] : Ports(Entry(values.get(), "ports").get()))
+                if (const auto key = KeyOf(port, protocol)) services.push_back({*key, service, true, service});
+        }
+    }
+    // Our records name the zone ports the page added and keep the disabled ones.
+    std::vector<Row> disabled;
+    Variant names = m_bus.Call(Config(), "getServiceNames", nullptr);
+    for (const std::string& name : Strings(Own(g_variant_get_child_value(names.get(), 0)).get())) {
+        if (name.rfind(kPortRecordPrefix, 0) != 0) continue;
+        Variant path = m_bus.Call(Config(), "getServiceByName", g_variant_new("(s)", name.c_str()));
+        const gchar* servicePath = nullptr;
+        g_variant_get(path.get(), "(&o)", &servicePath);
+        Variant reply = m_bus.Call(ConfigService(servicePath), "getSettings2", nullptr);
+        Variant settings = Own(g_variant_get_child_value(reply.get(), 0));
+        const PortList recorded = Ports(Entry(settings.get(), "ports").get());
+        const auto key = recorded.empty() ? std::nullopt : KeyOf(recorded[0].first, recorded[0].second);
+        if (!key) continue;
+        const std::string shortName = StringEntry(settings.get(), "short");
+        const auto zonePort = std::find_if(ports.begin(), ports.end(), [&](const Row& row) { return SameKey(row.key, *key); });
+        if (zonePort != ports.end()) zonePort->name = shortName;
+        else disabled.push_back({*key, shortName, false, ""});
+    }
+    services.insert(services.end(), ports.begin(), ports.end());
+    services.insert(services.end(), disabled.begin(), disabled.end());
+    return services;
+}
+
+std::vector<Firewalld::Program> Firewalld::Programs(const std::vector<std::string>& zones) {
+    std::set<std::string> inZones;
+    for (const std::string& zone : zones) {
+        Variant reply = m_bus.Call(ZoneApi(), "getServices", g_variant_new("(s)", zone.c_str()));
+        for (std::string& service : Strings(Own(g_variant_get_child_value(reply.get(), 0)).get()))
+            inZones.insert(std::move(service));
+    }
+    std::vector<Program> programs;
+    Variant names = m_bus.Call(Config(), "getServiceNames", nullptr);
+    for (const std::string& name : Strings(Own(g_variant_get_child_value(names.get(), 0)).get())) {
+        if (name.rfind(kProgramPrefix, 0) != 0) continue;
+        Variant path = m_bus.Call(Config(), "getServiceByName", g_variant_new("(s)", name.c_str()));
+        const gchar* servicePath = nullptr;
+        g_variant_get(path.get(), "(&o)", &servicePath);
+        Variant reply = m_bus.Call(ConfigService(servicePath), "getSettings2", nullptr);
+        Variant settings = Own(g_variant_get_child_value(reply.get(), 0));
+        programs.push_back({name, StringEntry(settings.get(), "description"), StringEntry(settings.get(), "short"),
+                            inZones.count(name) > 0, Ports(Entry(settings.get(), "ports").get())});
+    }
+    return programs;
+}
+
+void Firewalld::AddZonePort(const std::vector<std::string>& zones, const std::string& port, const std::string& protocol) {
+    for (const std::string& zone : zones) {
+        CallTolerant(m_bus, ZoneApi(), "addPort", g_variant_new("(sssi)", zone.c_str(), port.c_str(), protocol.c_str(), 0));
+        Variant path = m_bus.Call(Config(), "getZoneByName", g_variant_new("(s)", zone.c_str()));
+        const gchar* zonePath = nullptr;
+        g_variant_get(path.get(), "(&o)", &zonePath);
+        CallTolerant(m_bus, ConfigZone(zonePath), "addPort", g_variant_new("(ss)", port.c_str(), protocol.c_str()));
+    }
+}
+
+void Firewalld::RemoveZonePort(const std::vector<std::string>& zones, const std::string& port, const std::string& protocol) {
+    for (const std::string& zone : zones) {
+        CallTolerant(m_bus, ZoneApi(), "removePort", g_variant_new("(sss)", zone.c_str(), port.c_str(), protocol.c_str()));
+        Variant path = m_bus.Call(Config(), "getZoneByName", g_variant_new("(s)", zone.c_str()));
+        const gchar* zonePath = nullptr;
+        g_variant_get(path.get(), "(&o)", &zonePath);
+        CallTolerant(m_bus, ConfigZone(zonePath), "removePort", g_variant_new("(ss)", port.c_str(), protocol.c_str()));
+    }
+}
+
+void Firewalld::SetZoneService(const std::vector<std::string>& zones, const std::string& service, bool in) {
+    for (const std::string& zone : zones) {
+        Variant path = m_bus.Call(Config(), "getZoneByName", g_variant_new("(s)", zone.c_str()));
+        const gchar* zonePath = nullptr;
+        g_variant_get(path.get(), "(&o)", &zonePath);
+        if (!in) {
+            CallTolerant(m_bus, ZoneApi(), "removeService", g_variant_new("(ss)", zone.c_str(), service.c_str()));
+            CallTolerant(m_bus, ConfigZone(zonePath), "removeService", g_variant_new("(s)", service.c_str()));
+            continue;
+        }
+        try {
+            CallTolerant(m_bus, ZoneApi(), "addService", g_variant_new("(ssi)", zone.c_str(), service.c_str(), 0));
+        } catch (const CommandError& error) {
+            if (!Says(error, "INVALID_SERVICE")) throw;
+            // Defined in the permanent configuration only: the runtime learns it by a reload.
+            ReloadKeepingRuntime(zones);
+            CallTolerant(m_bus, ZoneApi(), "addService", g_variant_new("(ssi)", zone.c_str(), service.c_str(), 0));
+        }
+        CallTolerant(m_bus, ConfigZone(zonePath), "addService", g_variant_new("(s)", service.c_str()));
+    }
+}
+
+std::string Firewalld::DefineService(const std::string& name, const std::string& shortName,
+                                     const std::string& description, const PortList& ports) {
+    GVariantBuilder settings;
+    g_variant_builder_init(&settings, G_VARIANT_TYPE("a{sv}"));
+    g_variant_builder_add(&settings, "{sv}", "short", g_variant_new_string(shortName.c_str()));
+    g_variant_builder_add(&settings, "{sv}", "description", g_variant_new_string(description.c_str()));
+    g_variant_builder_add(&settings, "{sv}", "ports", PortsVariant(ports));
+    Variant path = m_bus.Call(Config(), "addService2", g_variant_new("(sa{sv})", name.c_str(), &settings));
+    const gchar* servicePath = nullptr;
+    g_variant_get(path.get(), "(&o)", &servicePath);
+    return servicePath;
+}
+
+void Firewalld::UpdateServicePorts(const std::string& name, const PortList& ports) {
+    Variant path = m_bus.Call(Config(), "getServiceByName", g_variant_new("(s)", name.c_str()));
+    const gchar* servicePath = nullptr;
+    g_variant_get(path.get(), "(&o)", &servicePath);
+    const BusObject service = ConfigService(servicePath);
+    Variant reply = m_bus.Call(service, "getSettings2", nullptr);
+    Variant current = Own(g_variant_get_child_value(reply.get(), 0));
+    GVariantBuilder settings;
+    g_variant_builder_init(&settings, G_VARIANT_TYPE("a{sv}"));
+    GVariantIter iter;
+    g_variant_iter_init(&iter, current.get());
+    const gchar* key = nullptr;
+    GVariant* value = nullptr;
+    while (g_variant_iter_next(&iter, "{&sv}", &key, &value)) {
+        if (std::string(key) != "ports") g_variant_builder_add(&settings, "{sv}", key, value);
+        g_variant_unref(value);
+    }
+    g_variant_builder_add(&settings, "{sv}", "ports", PortsVariant(ports));
+    m_bus.Call(service, "update2", g_variant_new("(a{sv})", &settings));
+}
+
+// Keeps (or drops) our record of a port exception: its name, and the exception while disabled.
+void Firewalld::SetPortRecord(const PortKey& key, const std::string& name, bool kept) {
+    const std::string record = RecordName(key);
+    try {
+        Variant path = m_bus.Call(Config(), "getServiceByName", g_variant_new("(s)", record.c_str()));
+        const gchar* servicePath = nullptr;
+        g_variant_get(path.get(), "(&o)", &servicePath);
+        if (kept) return;
+        m_bus.Call(ConfigService(servicePath), "remove", nullptr);
+        return;
+    } catch (const CommandError& error) {
+        if (!Says(error, "INVALID_SERVICE")) throw;
+    }
+    if (kept)
+        DefineService(record, name, "netpages port exception (opened as a zone port while enabled)",
+                      {{std::to_string(key.port), ProtocolWord(key.protocol)}});
+}
+
+// firewalld learns a new or changed service only by a reload, which drops what was changed at
+// runtime alone: that is read before and put back after, so the user loses nothing.
+void Firewalld::ReloadKeepingRuntime(const std::vector<std::string>& zones) {
+    struct RuntimeOnly {
+        std::string zone;
+        PortList ports;
+        std::vector<std::string> services;
+        std::vector<std::string> richRules;
+    };
+    std::vector<RuntimeOnly> kept;
+    for (const std::string& zone : zones) {
+        Variant runtimeReply = m_bus.Call(ZoneApi(), "getZoneSettings2", g_variant_new("(s)", zone.c_str()));
+        Variant runtime = Own(g_variant_get_child_value(runtimeReply.get(), 0));
+        Variant path = m_bus.Call(Config(), "getZoneByName", g_variant_new("(s)", zone.c_str()));
+        const gchar* zonePath = nullptr;
+        g_variant_get(path.get(), "(&o)", &zonePath);
+        Variant permanentReply = m_bus.Call(ConfigZone(zonePath), "getSettings2", nullptr);
+        Variant permanent = Own(g_variant_get_child_value(permanentReply.get(), 0));
+        RuntimeOnly only{zone, {}, {}, {}};
+        const PortList permanentPorts = Ports(Entry(permanent.get(), "ports").get());
+        for (const auto& port : Ports(Entry(runtime.get(), "ports").get()))
+            if (std::find(permanentPorts.begin(), permanentPorts.end(), port) == permanentPorts.end()) only.ports.push_back(port);
+        for (const char* key : {"services", "rich_rules"}) {
+            const std::vector<std::string> permanentItems = Strings(Entry(permanent.get(), key).get());
+            for (std::string& item : Strings(Entry(runtime.get(), key).get()))
+                if (std::find(permanentItems.begin(), permanentItems.end(), item) == permanentItems.end())
+                    (std::string(key) == "services" ? only.services : only.richRules).push_back(std::move(item));
+        }
+        kept.push_back(std::move(only));
+    }
+    m_bus.Call(Main(), "reload", nullptr, kReloadTimeLimit);
+    for (const RuntimeOnly& only : kept) {
+        const char* zone = only.zone.c_str();
+        for (const auto& [port, protocol] : only.ports)
+            CallTolerant(m_bus, ZoneApi(), "addPort", g_variant_new("(sssi)", zone, port.c_str(), protocol.c_str(), 0));
+        for (const std::string& service : only.services)
+            CallTolerant(m_bus, ZoneApi(), "addService", g_variant_new("(ssi)", zone, service.c_str(), 0));
+        for (const std::string& rule : only.richRules)
+            CallTolerant(m_bus, ZoneApi(), "addRichRule", g_variant_new("(ssi)", zone, rule.c_str(), 0));
+    }
+}
+
+PortList Firewalld::ProgramPorts(const std::string& path) {
+    std::error_code error;
+    const std::string resolved = std::filesystem::canonical(path, error).string();
+    std::set<std::pair<uint16_t, Protocol>> found;
+    if (m_listening)
+        for (const nftables::ListeningSocket& socket : m_listening())
+            if (socket.programPath == path || (!resolved.empty() && socket.programPath == resolved))
+                found.insert({socket.port, socket.protocol});
+    PortList ports;
+    for (const auto& [port, protocol] : found) ports.emplace_back(std::to_string(port), ProtocolWord(protocol));
+    return ports;
+}
+
+void Firewalld::AddPort(const nftables::PortException& exception) {
+    std::lock_guard<std::mutex> hold(m_lock);
+    const std::vector<std::string> zones = ConcernedZones();
+    const PortKey key{exception.port, exception.protocol};
+    for (const Row& row : PortRows(zones))
+        if (SameKey(row.key, key)) throw CommandError("the port " + KeyText(key) + " is listed already");
+    SetPortRecord(key, exception.name, true);
+    AddZonePort(zones, std::to_string(key.port), ProtocolWord(key.protocol));
+}
+
+void Firewalld::RemovePort(const PortKey& key) {
+    std::lock_guard<std::mutex> hold(m_lock);
+    const std::vector<std::string> zones = ConcernedZones();
+    for (const Row& row : PortRows(zones)) {
+        if (!SameKey(row.key, key)) continue;
+        if (!row.userService.empty())
+            throw CommandError("the port " + KeyText(key) + " is opened by the firewalld service \"" + row.userService +
+                               "\"; change it with firewall-config or firewall-cmd (nothing was changed)");
+        RemoveZonePort(zones, std::to_string(key.port), ProtocolWord(key.protocol));
+        SetPortRecord(key, row.name, false);
+        return;
+    }
+    throw CommandError("no port exception " + KeyText(key) + " is listed");
+}
+
+void Firewalld::SetPortsEnabled(const std::vector<nftables::PortSwitch>& switches) {
+    std::lock_guard<std::mutex> hold(m_lock);
+    const std::vector<std::string> zones = ConcernedZones();
+    const std::vector<Row> rows = PortRows(zones);
+    std::vector<const Row*> targets;
+    for (const nftables::PortSwitch& change : switches) {
+        const auto row = std::find_if(rows.begin(), rows.end(), [&](const Row& r) { return SameKey(r.key, change.key) && r.userService.empty(); });
+        if (row == rows.end()) throw CommandError("no port exception " + KeyText(change.key) + " that netpages may change is listed; nothing was changed");
+        targets.push_back(&*row);
+    }
+    for (size_t i = 0; i < switches.size(); ++i) {
+        const PortKey& key = switches[i].key;
+        SetPortRecord(key, targets[i]->name, true);
+        if (switches[i].enabled) AddZonePort(zones, std::to_string(key.port), ProtocolWord(key.protocol));
+        else RemoveZonePort(zones, std::to_string(key.port), ProtocolWord(key.protocol));
+    }
+}
+
+void Firewalld::AddProgram(const std::string& path) {
+    std::lock_guard<std::mutex> hold(m_lock);
+    if (!std::filesystem::path(path).is_absolute())
+        throw CommandError("the program \"" + path + "\" is not named by a full path");
+    const std::vector<std::string> zones = ConcernedZones();
+    for (const Program& program : Programs(zones))
+        if (program.path == path) throw CommandError("the program " + path + " is listed already");
+    const std::string name = ProgramServiceName(path);
+    DefineService(name, std::filesystem::path(path).filename().string(), path, ProgramPorts(path));
+    ReloadKeepingRuntime(zones);
+    SetZoneService(zones, name, true);
+}
+
+void Firewalld::RemoveProgram(const std::string& path) {
+    std::lock_guard<std::mutex> hold(m_lock);
+    const std::vector<std::string> zones = ConcernedZones();
+    for (const Program& program : Programs(zones)) {
+        if (program.path != path) continue;
+        SetZoneService(zones, program.service, false);
+        Variant servicePath = m_bus.Call(Config(), "getServiceByName", g_variant_new("(s)", program.service.c_str()));
+        const gchar* object = nullptr;
+        g_variant_get(servicePath.get(), "(&o)", &object);
+        m_bus.Call(ConfigService(object), "remove", nullptr);
+        return;
+    }
+    throw CommandError("no program exception " + path + " is listed");
+}
+
+void Firewalld::SetProgramsEnabled(const std::vector<nftables::ProgramSwitch>& switches) {
+    std::lock_guard<std::mutex> hold(m_lock);
+    const std::vector<std::string> zones = ConcernedZones();
+    const std::vector<Program> programs = Programs(zones);
+    std::vector<std::string> services;
+    for (const nftables::ProgramSwitch& change : switches) {
+        const auto found = std::find_if(programs.begin(), programs.end(), [&](const Program& p) { return p.path == change.path; });
+        if (found == programs.end())
+            throw CommandError("no program exception " + change.path + " is listed; nothing was changed");
+        services.push_back(found->service);
+    }
+    for (size_t i = 0; i < switches.size(); ++i) SetZoneService(zones, services[i], switches[i].enabled);
+}
+
+std::string Firewalld::ExceptionListXml() {
+    std::lock_guard<std::mutex> hold(m_lock);
+    const std::vector<std::string> zones = ConcernedZones();
+    pugi::xml_document document;
+    pugi::xml_node root = document.append_child("Exceptions");
+    pugi::xml_node apps = root.append_child("Apps");
+    for (const Program& program : Programs(zones)) {
+        AppendTextElement(apps, "Path", program.path);
+        AppendTextElement(apps, "Scope", "*");
+        AppendTextElement(apps, "Action", program.enabled ? "Enabled" : "Disabled");
+        AppendTextElement(apps, "Name", program.name);
+    }
+    pugi::xml_node ports = root.append_child("Ports");
+    for (const Row& row : PortRows(zones)) {
+        AppendTextElement(ports, "Port", std::to_string(row.key.port));
+        AppendTextElement(ports, "Protocol", nftables::ProtocolText(row.key.protocol));
+        AppendTextElement(ports, "Scope", "*");
+        AppendTextElement(ports, "Action", row.enabled ? "Enabled" : "Disabled");
+        AppendTextElement(ports, "Name", row.name);
+    }
+    return DocumentText(document);
+}
+
+void Firewalld::Refresh() {
+    std::lock_guard<std::mutex> hold(m_lock);
+    RefreshNow();
+}
+
+void Firewalld::RefreshNow() {
+    const std::vector<std::string> zones = ConcernedZones();
+    bool changed = false;
+    for (const Program& program : Programs(zones)) {
+        if (!program.enabled) continue;
+        const PortList now = ProgramPorts(program.path);
+        if (now == program.ports) continue;
+        UpdateServicePorts(program.service, now);
+        changed = true;
+    }
+    if (changed) ReloadKeepingRuntime(zones);
+}
+
+}  // namespace service::linux_system::managers

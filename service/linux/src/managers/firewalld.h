@@ -1,0 +1,85 @@
+// The firewall page on firewalld, over its D-Bus API. The zones concerned are those of the
+// active interfaces, else the default zone; every change is made at runtime and in the permanent
+// configuration alike, and touches nothing of the user's own configuration but what the page
+// changed. See docs/linux-changes.md for the mapping.
+//   off         a rich rule of ours per family in each zone that accepts everything, first
+//   port        a zone port; its name (and the exception while disabled) kept in a service of
+//               ours that no zone uses, "netpages-port-PORT-PROTO"
+//   program     a service of ours per program, "netpages-app-NAME-HASH": description the path,
+//               ports those its processes listen on; enabled = in the zones
+// The user's own zone ports are listed and may be changed like ours; the ports of the user's own
+// services in the zones are listed, and changing them is refused.
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "bus_connection.h"
+#include "service/firewall.h"
+
+namespace service::linux_system::managers {
+
+inline constexpr const char* kFirewalldName = "org.fedoraproject.FirewallD1";
+
+class Firewalld {
+public:
+    using ListeningSockets = std::function<std::vector<nftables::ListeningSocket>()>;
+
+    Firewalld(BusConnection& bus, ListeningSockets listening,
+              std::chrono::milliseconds refreshInterval = std::chrono::milliseconds(2000));
+    ~Firewalld();
+    Firewalld(const Firewalld&) = delete;
+    Firewalld& operator=(const Firewalld&) = delete;
+
+    bool IsOn();
+    void SetEnabled(bool on);
+    void AddPort(const nftables::PortException& exception);
+    void RemovePort(const nftables::PortKey& key);
+    void SetPortsEnabled(const std::vector<nftables::PortSwitch>& switches);
+    void AddProgram(const std::string& path);
+    void RemoveProgram(const std::string& path);
+    void SetProgramsEnabled(const std::vector<nftables::ProgramSwitch>& switches);
+    std::string ExceptionListXml();
+    // Gives our program services the ports their programs listen on now; the refresh thread
+    // does this every refresh interval.
+    void Refresh();
+
+private:
+    struct Row;
+    struct Program;
+    struct Zones;
+
+    std::vector<std::string> ConcernedZones();
+    std::vector<Row> PortRows(const std::vector<std::string>& zones);
+    std::vector<Program> Programs(const std::vector<std::string>& zones);
+    void AddZonePort(const std::vector<std::string>& zones, const std::string& port, const std::string& protocol);
+    void RemoveZonePort(const std::vector<std::string>& zones, const std::string& port, const std::string& protocol);
+    void SetZoneService(const std::vector<std::string>& zones, const std::string& service, bool in);
+    void SetPortRecord(const nftables::PortKey& key, const std::string& name, bool kept);
+    std::string DefineService(const std::string& name, const std::string& shortName, const std::string& description,
+                              const std::vector<std::pair<std::string, std::string>>& ports);
+    void UpdateServicePorts(const std::string& name, const std::vector<std::pair<std::string, std::string>>& ports);
+    void ReloadKeepingRuntime(const std::vector<std::string>& zones);
+    std::vector<std::pair<std::string, std::string>> ProgramPorts(const std::string& path);
+    void RefreshNow();
+    void RefreshLoop();
+
+    BusConnection& m_bus;
+    ListeningSockets m_listening;
+    std::chrono::milliseconds m_refreshInterval;
+    std::mutex m_lock;  // the commands and the refresh thread
+    std::condition_variable m_wake;
+    bool m_stopping = false;
+    std::thread m_refresher;
+};
+
+// The name of our service for a program path: lower-case letters, digits and '-' of its file
+// name, and a hash of the whole path, so that two programs of one name stay apart.
+std::string ProgramServiceName(const std::string& path);
+
+}  // namespace service::linux_system::managers
