@@ -1,9 +1,10 @@
 #include "manager_choice.h"
 
-#include <fstream>
 #include <sstream>
 
 #include "../resolver_config.h"
+#include "files/bounds.h"
+#include "files/regular_file.h"
 #include "network_manager.h"
 #include "service/command_error.h"
 
@@ -11,16 +12,17 @@ namespace service::linux_system::managers {
 
 namespace {
 
+constexpr std::size_t kMaxUfwConfigBytes = 64 * 1024;
 constexpr const char* kResolvedName = "org.freedesktop.resolve1";
 constexpr const char* kFirewalldBusName = "org.fedoraproject.FirewallD1";
 
-// Configuration files here are a few lines; a larger one is not what we look for.
-std::string SmallFileText(const std::filesystem::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::string text(64 * 1024, '\0');
-    file.read(text.data(), static_cast<std::streamsize>(text.size()));
-    text.resize(static_cast<size_t>(file.gcount()));
-    return text;
+// Configuration files of a few lines; an unreadable or oversized one names nothing we look for.
+std::string SmallFileText(const std::filesystem::path& path, std::size_t maxBytes) {
+    try {
+        return files::ReadRegularFileIfPresent(path.string(), maxBytes).value_or("");
+    } catch (const files::FileError&) {
+        return {};
+    }
 }
 
 const char* OwnerName(Owner owner) {
@@ -37,7 +39,7 @@ const char* OwnerName(Owner owner) {
 }  // namespace
 
 bool NamesResolvedStub(const std::filesystem::path& resolverFile) {
-    for (const IpAddress& server : ParseNameservers(SmallFileText(resolverFile))) {
+    for (const IpAddress& server : ParseNameservers(SmallFileText(resolverFile, files::kMaxResolverFileBytes))) {
         const std::string text = server.ToText();
         if (text == "127.0.0.53" || text == "127.0.0.54") return true;
     }
@@ -45,7 +47,7 @@ bool NamesResolvedStub(const std::filesystem::path& resolverFile) {
 }
 
 bool UfwEnabled(const std::filesystem::path& ufwConfig) {
-    std::istringstream lines(SmallFileText(ufwConfig));
+    std::istringstream lines(SmallFileText(ufwConfig, kMaxUfwConfigBytes));
     std::string line;
     while (std::getline(lines, line)) {
         line.erase(0, line.find_first_not_of(" \t"));

@@ -70,9 +70,23 @@ std::vector<NmDevice> NetworkManager::Devices() {
 }
 
 NmDevice NetworkManager::DeviceNamed(const std::string& name) {
-    for (NmDevice& device : Devices())
-        if (device.name == name) return std::move(device);
-    throw CommandError("NetworkManager manages no network adapter named \"" + name + "\"");
+    const std::string unknown = "NetworkManager manages no network adapter named \"" + name + "\"";
+    std::string path;
+    try {
+        Variant reply = m_bus.Call(Object("/org/freedesktop/NetworkManager", "org.freedesktop.NetworkManager"),
+                                   "GetDeviceByIpIface", g_variant_new("(s)", name.c_str()));
+        const gchar* found = nullptr;
+        g_variant_get(reply.get(), "(&o)", &found);
+        path = found;
+    } catch (const NotAuthorized&) {
+        throw;
+    } catch (const CommandError& error) {
+        if (std::string(error.what()).find("No device found") == std::string::npos) throw;
+        throw CommandError(unknown);
+    }
+    NmDevice device = Read(path);
+    if ((!IsWired(device) && device.type != kNmDeviceWifi) || device.state == kNmDeviceUnmanaged) throw CommandError(unknown);
+    return device;
 }
 
 NmDevice NetworkManager::Read(const std::string& path) {
