@@ -28,7 +28,9 @@
 //   alike, never inside CDATA sections, which are taken as written). Other control characters
 //   are passed on as they are, raw or as references.
 // - Line ends are read as XML reads them: CR LF and lone CR become LF. White space between
-//   elements is dropped; an element's text is kept as written, also when it is white space only.
+//   elements is dropped, also when given as character references ("<x><v/>&#9;</x>"), since
+//   written out it would be dropped at the next reading; an element's text is kept as written,
+//   also when it is white space only.
 // - Comments and processing instructions are skipped.
 //
 // Writing. GetDoc writes the document compactly: no declaration, no line breaks or indentation,
