@@ -7,9 +7,8 @@
 namespace afx {
 namespace {
 
-bool StartsWith(const std::string& bytes, std::string_view prefix) { return bytes.starts_with(prefix); }
-
-// A dangling last byte is dropped; unpaired surrogates become U+FFFD in the UTF-8 text.
+// The units after the byte-order mark; a dangling last byte is dropped, and unpaired surrogates
+// become U+FFFD in the UTF-8 text.
 std::string FromUtf16(const std::string& bytes, bool bigEndian) {
     std::u16string units;
     units.reserve(bytes.size() / 2);
@@ -22,9 +21,9 @@ std::string FromUtf16(const std::string& bytes, bool bigEndian) {
 }
 
 std::string Decode(std::string bytes) {
-    if (StartsWith(bytes, "\xEF\xBB\xBF")) return bytes.substr(3);
-    if (StartsWith(bytes, "\xFF\xFE")) return FromUtf16(bytes, false);
-    if (StartsWith(bytes, "\xFE\xFF")) return FromUtf16(bytes, true);
+    if (bytes.starts_with("\xEF\xBB\xBF")) return bytes.substr(3);
+    if (bytes.starts_with("\xFF\xFE")) return FromUtf16(bytes, false);
+    if (bytes.starts_with("\xFE\xFF")) return FromUtf16(bytes, true);
     return bytes;
 }
 

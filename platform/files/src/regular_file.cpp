@@ -48,7 +48,7 @@ const char* KindOf(mode_t mode) {
     if (S_ISFIFO(mode)) return "a FIFO";
     if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
     if (S_ISSOCK(mode)) return "a socket";
-    return "not a file";
+    return "of another kind";
 }
 
 void RequireRegular(const std::string& path, const struct stat& status) {
