@@ -171,6 +171,17 @@ TEST_F(EntryRulesTest, AfterARefusedNumberTheNextOneProposesAMaskAgain) {
     EXPECT_THAT(TakeMessageBoxes(), ElementsAre(k127));
 }
 
+// The person only moves on from the 1 the page put in: leaving the field reports it all the same.
+TEST_F(EntryRulesTest, LeavingTheReplacedFirstNumberProposesAMask) {
+    CIPConfig& page = OpenWithEmptyFields();
+    ExpectMessageBox();
+    ASSERT_TRUE(afx::input::SetIpField(page, IDC_IPCONFIG_IP_ADDRESS, 0, 127));
+    ASSERT_EQ(Control(IDC_IPCONFIG_IP_ADDRESS).fields[0], 1);
+    ASSERT_TRUE(afx::input::SetIpField(page, IDC_IPCONFIG_IP_ADDRESS, 0, 1));
+    EXPECT_EQ(Text(IDC_IPCONFIG_SUBNET_MASK), "255.0.0.0");
+    EXPECT_THAT(TakeMessageBoxes(), ElementsAre(k127));
+}
+
 TEST_F(EntryRulesTest, ChoosingAnotherAdapterInEditModeKeepsTheStates) {
     CIPConfig& page = OpenPage(AdapterAnswer({DhcpAdapter("1", "eth0", "192.0.2.100", "192.0.2.1"),
                                               FixedAdapter("2", "eth1", "10.0.0.5", "255.0.0.0", "10.0.0.1")}));

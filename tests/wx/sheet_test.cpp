@@ -114,6 +114,28 @@ TEST_F(SheetTest, EditModeTakesATypedAddressAndRefusesLoopback) {
     EXPECT_FALSE(Model(IDCANCEL).visible);
 }
 
+// Tab from the 1 the page put in place of 127: the field reports itself though unchanged, and the
+// page proposes the mask, as it does for the headless input.
+TEST_F(SheetTest, TabbingOnFromTheReplacedLoopbackNumberProposesAMask) {
+    OpenSheet(SimulatedMachine());
+    gui::Click(Window(IDOK));  // Modify
+    if (Model(IDC_IPCONFIG_AUTO_IP).check == BST_CHECKED) gui::Click(Window(IDC_IPCONFIG_AUTO_IP));
+    ASSERT_TRUE(Model(IDC_IPCONFIG_SUBNET_MASK).IsBlankAddress());
+
+    DialogAnswer person(m_windows, wxID_OK, 200);
+    gui::Click(gui::AddressField(Window(IDC_IPCONFIG_IP_ADDRESS), 0));
+    gui::Type("127");
+    ASSERT_TRUE(gui::PumpUntil([&] { return person.Done(); }));
+    wxWindow* firstField = &gui::AddressField(Window(IDC_IPCONFIG_IP_ADDRESS), 0);
+    ASSERT_TRUE(gui::PumpUntil([&] { return wxWindow::FindFocus() == firstField; }));
+    ASSERT_TRUE(Model(IDC_IPCONFIG_SUBNET_MASK).IsBlankAddress());
+
+    gui::Press(WXK_TAB);
+    EXPECT_TRUE(gui::PumpUntil([this] { return !Model(IDC_IPCONFIG_SUBNET_MASK).IsBlankAddress(); }));
+    EXPECT_EQ(Model(IDC_IPCONFIG_IP_ADDRESS).fields[0], 1);
+    EXPECT_EQ(Model(IDC_IPCONFIG_SUBNET_MASK).fields, (std::array<int, 4>{255, 0, 0, 0}));
+}
+
 TEST_F(SheetTest, AnExceptionsCheckBoxAndANewPortReachTheFirewall) {
     OpenSheet(SimulatedMachine());
     ClickTab(kFirewallPage);

@@ -1,8 +1,9 @@
 // The IP address control: four fields of up to three digits, with dots between them. It takes
 // digits only; a dot (or blank) in a filled field and a full field move on to the next one, the
-// arrow keys and backspace cross the field borders. A field that was changed reports its value
-// to the page when the person leaves it (IPN_FIELDCHANGED through the model, which keeps values
-// to 0..255); the value the page puts in its place shows at once. Focus given by the model lands
+// arrow keys and backspace cross the field borders. A field reports its value to the page
+// whenever the person leaves it, changed or not (IPN_FIELDCHANGED through the model, which keeps
+// values to 0..255): the page's checks count on hearing of a field the person moves on from. The
+// value the page puts in its place shows at once. Focus given by the model lands
 // on the field it names, field 0 when it names none.
 #include <algorithm>
 #include <array>
@@ -147,8 +148,7 @@ private:
 
     void ReportField(int i) {
         if (!AcceptingInput()) return;
-        const int value = FieldValue(Field(i).GetValue());
-        if (value != m_model.fields[static_cast<size_t>(i)]) afx::input::SetIpField(Page(), m_model.id, i, value);
+        afx::input::SetIpField(Page(), m_model.id, i, FieldValue(Field(i).GetValue()));
         ShowFields();
     }
 
