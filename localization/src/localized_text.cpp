@@ -60,3 +60,7 @@ CString LoadLocalizedText(const CString& languageFile, UINT stringId, const CStr
     OutputDebugString(key + text + _T("(语言包没有定义这个语言)") + info.strLanguageName);
     return text;
 }
+
+CString LocalizedTemplateCaption(UINT dialogId, int controlId) {
+    return ReadCaptionFromXml(g_strLanguageFile, dialogId, controlId);
+}

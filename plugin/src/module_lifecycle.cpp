@@ -1,5 +1,6 @@
 #include "plugin/module_lifecycle.h"
 
+#include "afx/resources.h"
 #include "localization/localized_text.h"
 #include "service/command_service.h"
 
@@ -13,10 +14,12 @@ bool ModuleAttach(HINSTANCE resources) {
     // The framework owns the chain entry and releases it when the module's registration ends.
     new CDynLinkLibrary(g_extensionModule);
     ResolveLanguageFile();
+    afx::SetTemplateCaptionSource(&LocalizedTemplateCaption);
     return true;
 }
 
 void ModuleDetach() {
+    afx::SetTemplateCaptionSource(nullptr);
     DeinitModelInterface();
     AfxTermExtensionModule(g_extensionModule);
 }

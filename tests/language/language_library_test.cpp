@@ -67,6 +67,34 @@ TEST_F(LanguageLibraryTest, TextsByKey) {
     EXPECT_EQ(info.strFileVersion, u"2.1");
 }
 
+TEST_F(LanguageLibraryTest, CaptionsByTemplateAndControl) {
+    const CString file = Write("captions.xml", LanguageFile(
+        "<Text><Key>IDS_WFOK</Key><Value>OK</Value></Text>"
+        "<Captions>"
+        "<Caption><Dialog>13027</Dialog><Control>26132</Control><Value>Network settings</Value></Caption>"
+        "<Caption><Value>Connection</Value><Control>13045</Control><Dialog>13027</Dialog></Caption>"
+        "<Caption><Dialog>13028</Dialog><Control>26132</Control><Value>Other dialog</Value></Caption>"
+        "<Caption><Dialog>13027</Dialog><Control>26132</Control><Value>second</Value></Caption>"
+        "<Caption><Dialog>13027</Dialog><Control>1</Control><Value></Value></Caption>"
+        "<Caption><Dialog>13027x</Dialog><Control>2</Control><Value>bad number</Value></Caption>"
+        "<Caption><Control>3</Control><Value>no dialog</Value></Caption>"
+        "<Caption><Dialog>13027</Dialog><Control>-1</Control><Value>no ID</Value></Caption>"
+        "</Captions>"
+        "<Caption><Dialog>13027</Dialog><Control>4</Control><Value>outside the section</Value></Caption>"));
+    const struct {
+        unsigned dialog;
+        int control;
+        const char16_t* caption;
+    } cases[] = {
+        {13027, 26132, u"Network settings"}, {13027, 13045, u"Connection"}, {13028, 26132, u"Other dialog"},
+        {13027, 1, u""},  {13027, 2, u""}, {13027, 3, u""}, {13027, -1, u"no ID"}, {13027, 4, u""}, {13033, 26132, u""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ReadCaptionFromXml(file, c.dialog, c.control), c.caption) << c.dialog << "/" << c.control;
+    EXPECT_EQ(ReadDataFromXml(file, u"IDS_WFOK"), u"OK");
+    EXPECT_EQ(ReadCaptionFromXml(PathOf("missing.xml"), 13027, 26132), u"");
+}
+
 TEST_F(LanguageLibraryTest, NoFileGivesNothing) {
     mkfifo((m_dir / "fifo").c_str(), 0600);  // opening it for reading would wait for a writer
     const CString paths[] = {u"", PathOf("missing.xml"), PathOf(""), PathOf("fifo"),

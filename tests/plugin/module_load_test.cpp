@@ -39,6 +39,12 @@ TEST(ModuleLoad, ExportsTwoFunctionsAndClosesTheServiceOnceAtUnload) {
     EXPECT_EQ(CString(static_cast<CPropertyPage*>(pages.GetAt(0))->m_psp.pszTitle), _T("Network configuration"));
     EXPECT_EQ(openService(), 1);
     EXPECT_EQ(counts.opened, 2);
+    // The language file's captions take the place of the template's, where it gives one.
+    auto* firewall = static_cast<CPropertyPage*>(pages.GetAt(2));
+    ASSERT_TRUE(firewall->CreatePageWindow());
+    EXPECT_EQ(firewall->Dialog()->Find(13055)->text, _T("Firewall settings"));
+    EXPECT_EQ(firewall->Dialog()->Find(13020)->text, _T("")) << "a control without caption takes none";
+    firewall->DestroyPageWindow();
     for (POSITION pos = pages.GetHeadPosition(); pos;) delete static_cast<CPropertyPage*>(pages.GetNext(pos));
 
     EXPECT_EQ(dlclose(module), 0);

@@ -8,6 +8,8 @@
 #include "dialog_answer.h"
 #include "gui_input.h"
 #include "probe_sheet.h"
+#include "wxui/text.h"
+#include "wxui/text_wrap.h"
 
 namespace {
 
@@ -59,8 +61,38 @@ TEST_F(WindowSystemTest, MessageBoxAnswers) {
         gui::Click(Window(ProbePage::kPush));
         ASSERT_TRUE(gui::PumpUntil([&] { return answer != 0; })) << "type " << c.type;
         EXPECT_EQ(answer, c.expected) << "type " << c.type;
-        EXPECT_EQ(person.Caption(), wxTheApp->GetAppDisplayName());
+        EXPECT_EQ(person.Caption(), "netpages") << "a box without caption has the product's name";
         EXPECT_EQ((person.Style() & wxCANCEL) != 0, c.type == MB_OKCANCEL);
+    }
+}
+
+// A long text comes in lines a reader can follow, and the box shows the icon its type names.
+TEST_F(WindowSystemTest, ALongMessageIsWrappedAndTheTypeChoosesTheIcon) {
+    const CString text(u"IP addresses beginning with 127 are invalid because they are reserved as loopback addresses. "
+                       u"Please give another valid value between 1 and 223.");
+    struct Case {
+        UINT type;
+        long icon;
+    };
+    for (const Case& c : {Case{MB_OK, 0}, Case{MB_OK | MB_ICONHAND, wxICON_ERROR}, Case{MB_OK | MB_ICONQUESTION, wxICON_QUESTION},
+                          Case{MB_OK | MB_ICONEXCLAMATION, wxICON_EXCLAMATION}, Case{MB_OK | MB_ICONASTERISK, wxICON_INFORMATION}}) {
+        int answer = 0;
+        int boxWidth = 0;
+        Page().onPush = [&] { answer = AfxMessageBox(text, c.type); };
+        DialogAnswer person(m_windows, wxID_OK, 100);
+        wxTimer measuring;
+        measuring.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+            if (m_windows.OpenDialog() && m_windows.OpenDialog()->IsShownOnScreen()) boxWidth = m_windows.OpenDialog()->GetSize().x;
+        });
+        measuring.Start(20);
+        gui::Click(Window(ProbePage::kPush));
+        ASSERT_TRUE(gui::PumpUntil([&] { return answer != 0; })) << "type " << c.type;
+        EXPECT_EQ(person.Style() & wxICON_MASK, c.icon) << "type " << c.type;
+        const wxArrayString lines = wxSplit(person.Message(), '\n', '\0');
+        EXPECT_GE(lines.size(), 2u);
+        EXPECT_EQ(wxJoin(lines, ' ', '\0'), wxui::ToWx(text)) << "only line breaks were added";
+        EXPECT_GT(boxWidth, 0);
+        EXPECT_LT(boxWidth, 600) << "the box is narrower than the sheet";
     }
 }
 
@@ -96,6 +128,24 @@ TEST_F(WindowSystemTest, TheOpenFileDialogGivesTheChosenPathOrCancel) {
     gui::Click(Window(ProbePage::kPush));
     ASSERT_TRUE(gui::PumpUntil([&] { return result != 0; }, 15000));
     EXPECT_EQ(result, IDCANCEL);
+}
+
+TEST(TextWrap, BreaksAfterBlanksAndBetweenChineseCharactersButNotBeforeClosingPunctuation) {
+    // Every character is 10 px wide: a line takes five.
+    const auto width = [](const wxString& line) { return static_cast<int>(line.length()) * 10; };
+    const struct {
+        const char* text;
+        const char* wrapped;
+    } cases[] = {
+        {"ab cd ef", "ab cd\nef"},
+        {"abcdefgh ij", "abcdefgh\nij"},  // a word wider than a line stands alone
+        {"one\ntwo", "one\ntwo"},
+        {"请输入要添加的程序路径！", "请输入要添\n加的程序路\n径！"},
+        {"例外“列表”上", "例外“列\n表”上"},
+        {"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(wxui::WrapText(wxString::FromUTF8(c.text), 50, width), wxString::FromUTF8(c.wrapped)) << c.text;
 }
 
 }  // namespace

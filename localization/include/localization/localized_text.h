@@ -7,6 +7,10 @@
 
 CString LoadLocalizedText(const CString& languageFile, UINT stringId, const CString& key);
 
+// The caption the language file gives a control of one of the module's dialog templates; empty
+// keeps the template's (no trace line: most controls have none).
+CString LocalizedTemplateCaption(UINT dialogId, int controlId);
+
 // Resolves g_strLanguageFile from the host's "Language" setting; leaves it empty when the setting
 // is missing, too long or not a plain folder name.
 void ResolveLanguageFile();

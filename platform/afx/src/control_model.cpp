@@ -33,7 +33,7 @@ DialogModel::DialogModel(const DialogTemplate& tmpl, CPropertyPage& page) : m_te
         model->tmpl = &control;
         model->id = control.id;
         model->kind = control.kind;
-        model->text = control.caption;
+        model->text = TemplateCaption(tmpl, control);
         model->enabled = !control.disabled;
         model->picture = TemplatePicture(control);
         auto wrapper = MakeWrapper(control.kind);

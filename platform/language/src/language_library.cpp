@@ -18,3 +18,10 @@ CString ReadDataFromXml(const CString& file, const CString& key) {
     const auto text = pack->texts.find(key.str());
     return text == pack->texts.end() ? CString() : text->second;
 }
+
+CString ReadCaptionFromXml(const CString& file, unsigned dialogId, int controlId) {
+    const std::shared_ptr<const language::LanguagePack> pack = language::LoadLanguagePack(file);
+    if (!pack) return {};
+    const auto caption = pack->captions.find({dialogId, controlId});
+    return caption == pack->captions.end() ? CString() : caption->second;
+}

@@ -1,5 +1,7 @@
 #include "language_pack.h"
 
+#include <charconv>
+
 #include "markup/Markup.h"
 
 namespace language {
@@ -29,6 +31,31 @@ void ReadTexts(CMarkup& xml, LanguagePack& pack) {
     }
 }
 
+// A decimal number and nothing else.
+template <typename Number>
+std::optional<Number> DecimalOf(const CString& text) {
+    const std::string digits = ToUtf8(text);
+    Number value{};
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    if (digits.empty() || error != std::errc() || end != digits.data() + digits.size()) return std::nullopt;
+    return value;
+}
+
+// "Captions" holds one "Caption" per control: its dialog template, its control ID and the text.
+// An entry without both numbers or with an empty text is ignored; of one given twice, the first
+// counts.
+void ReadCaptions(const CString& text, LanguagePack& pack) {
+    CMarkup xml;
+    if (!xml.SetDoc(text) || !xml.FindChildElem(u"Captions")) return;
+    xml.IntoElem();
+    while (xml.FindChildElem(u"Caption")) {
+        const std::optional<unsigned> dialog = DecimalOf<unsigned>(ChildData(xml, u"Dialog"));
+        const std::optional<int> control = DecimalOf<int>(ChildData(xml, u"Control"));
+        const CString caption = ChildData(xml, u"Value");
+        if (dialog && control && !caption.IsEmpty()) pack.captions.emplace(std::make_pair(*dialog, *control), caption);
+    }
+}
+
 }  // namespace
 
 // The texts are searched with a navigator of their own, so that "About" may stand anywhere.
@@ -39,6 +66,7 @@ std::optional<LanguagePack> ParseLanguagePack(const CString& text) {
     LanguagePack pack;
     pack.info = ReadAbout(text);
     ReadTexts(xml, pack);
+    ReadCaptions(text, pack);
     return pack;
 }
 

@@ -3,7 +3,9 @@
 
 #include <optional>
 #include <string>
+#include <map>
 #include <unordered_map>
+#include <utility>
 
 #include "language/LanguageLibrary.h"
 
@@ -12,6 +14,8 @@ namespace language {
 struct LanguagePack {
     tagReadXmlInfo info;
     std::unordered_map<std::u16string, CString> texts;
+    // By dialog template and control ID.
+    std::map<std::pair<unsigned, int>, CString> captions;
 };
 
 // nullopt when the text is not an XML document.

@@ -1,5 +1,7 @@
 #include "control_view.h"
 
+#include <algorithm>
+
 #include "afx/input.h"
 #include "afx/property_page.h"
 #include "wxui/fonts.h"
@@ -24,6 +26,12 @@ bool ControlView::HasStyle(const char* style) const { return m_model.tmpl->HasSt
 
 wxFont ControlView::ControlFont() const {
     return m_model.font ? CreatedFont(*m_model.font, m_context.font) : m_context.font;
+}
+
+void ControlView::FitHeightAroundTemplate() {
+    const wxRect rect = TemplateRect();
+    const int needed = std::max(rect.height, Window().GetBestSize().y);
+    Window().SetSize(rect.x, rect.y - (needed - rect.height) / 2, rect.width, needed);
 }
 
 void ControlView::FollowFocus(wxWindow& window) {

@@ -48,6 +48,9 @@ protected:
     bool AcceptingInput() const { return m_context.acceptingInput; }
     // The control's own font when the page gave it one, else the dialog font.
     wxFont ControlFont() const;
+    // Gives the window the height its text needs where the template rectangle is lower, centred
+    // on the rectangle (a check box's line of text may be a pixel taller than its 8 units).
+    void FitHeightAroundTemplate();
     // Tells the model when a person moves the keyboard focus to window.
     void FollowFocus(wxWindow& window);
     void ReportFocus();

@@ -26,6 +26,8 @@ namespace {
 
 // The generic list draws a row's check box this far from the left edge.
 constexpr int kCheckBoxMargin = 5;
+// The header draws a column's title this far in from each of its edges.
+constexpr int kHeaderTextMargin = 5;
 
 int ListFormat(int format) {
     switch (format & 0x3) {
@@ -144,18 +146,23 @@ private:
         ShowColumns();
     }
 
+    // A column is never narrower than its title: a title cut short names nothing.
+    int ShownWidth(const afx::ListColumn& column) const {
+        return std::max(column.width, m_list->GetTextExtent(ToWx(column.title)).x + 2 * kHeaderTextMargin);
+    }
+
     void ShowColumns() {
         const auto& columns = m_model.columns;
         if (m_list->GetColumnCount() != static_cast<int>(columns.size())) {
             m_list->DeleteAllColumns();
             for (size_t i = 0; i < columns.size(); ++i)
-                m_list->InsertColumn(static_cast<long>(i), ToWx(columns[i].title), ListFormat(columns[i].format), columns[i].width);
+                m_list->InsertColumn(static_cast<long>(i), ToWx(columns[i].title), ListFormat(columns[i].format), ShownWidth(columns[i]));
         } else {
             for (size_t i = 0; i < columns.size(); ++i) {
                 wxListItem column;
                 column.SetMask(wxLIST_MASK_TEXT | wxLIST_MASK_WIDTH | wxLIST_MASK_FORMAT);
                 column.SetText(ToWx(columns[i].title));
-                column.SetWidth(columns[i].width);
+                column.SetWidth(ShownWidth(columns[i]));
                 column.SetAlign(static_cast<wxListColumnFormat>(ListFormat(columns[i].format)));
                 m_list->SetColumn(static_cast<long>(i), column);
             }

@@ -17,7 +17,13 @@ bool MessageBoxHasCancel(UINT type) { return (type & kButtonMask) == MB_OKCANCEL
 long MessageBoxStyle(UINT type) {
     long style = wxCENTRE | (MessageBoxHasCancel(type) ? wxOK | wxCANCEL : wxOK);
     // No icon flag at all shows none (wxICON_NONE would ask the generic box for an icon).
-    if ((type & kIconMask) == MB_ICONEXCLAMATION) style |= wxICON_EXCLAMATION;
+    switch (type & kIconMask) {
+        case MB_ICONHAND: style |= wxICON_ERROR; break;
+        case MB_ICONQUESTION: style |= wxICON_QUESTION; break;
+        case MB_ICONEXCLAMATION: style |= wxICON_EXCLAMATION; break;
+        case MB_ICONASTERISK: style |= wxICON_INFORMATION; break;
+        default: break;
+    }
     if (MessageBoxHasCancel(type) && (type & kDefaultButtonMask) == MB_DEFBUTTON2) style |= wxCANCEL_DEFAULT;
     return style;
 }

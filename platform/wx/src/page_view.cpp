@@ -59,6 +59,12 @@ wxWindow* PageView::ControlWindow(int id) const {
     return nullptr;
 }
 
+std::vector<std::pair<const afx::Control*, wxWindow*>> PageView::ControlWindows() const {
+    std::vector<std::pair<const afx::Control*, wxWindow*>> windows;
+    for (const auto& view : m_views) windows.emplace_back(&view->Model(), &view->Window());
+    return windows;
+}
+
 wxButton* PageView::DefaultButton() const {
     for (const auto& view : m_views)
         if (view->Model().kind == afx::ControlKind::Button && view->Model().tmpl->HasStyle("default"))

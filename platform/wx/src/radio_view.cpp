@@ -31,7 +31,10 @@ public:
 
     void Update(afx::Change change) override {
         ControlView::Update(change);
-        if (change == afx::Change::Text || change == afx::Change::Redraw) m_radio->SetLabel(ToWx(m_model.text));
+        if (change == afx::Change::Text || change == afx::Change::Font || change == afx::Change::Redraw) {
+            m_radio->SetLabel(ToWx(m_model.text));
+            FitHeightAroundTemplate();
+        }
         if (change == afx::Change::State || change == afx::Change::Redraw) ShowCheck();
     }
 

@@ -1,8 +1,10 @@
-// A text static: left-aligned or centred, word-wrapped inside its rectangle and clipped there.
+// A text static: left-aligned or centred, wrapped inside its rectangle (after blanks and between
+// Chinese characters) and clipped there.
 #include <wx/stattext.h>
 
 #include "control_views.h"
 #include "wxui/text.h"
+#include "wxui/text_wrap.h"
 
 namespace wxui {
 namespace {
@@ -25,8 +27,7 @@ public:
 
 private:
     void ShowText() {
-        m_label->SetLabel(ToWx(m_model.text));
-        m_label->Wrap(m_label->GetSize().x);
+        m_label->SetLabel(WrapText(ToWx(m_model.text), m_label->GetSize().x, *m_label));
     }
 
     wxStaticText* m_label;

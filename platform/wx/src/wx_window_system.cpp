@@ -2,6 +2,8 @@
 
 #include <wx/app.h>
 #include <wx/button.h>
+#include <wx/dcscreen.h>
+#include <wx/settings.h>
 #include <wx/filedlg.h>
 #include <wx/msgdlg.h>
 #include <wx/generic/msgdlgg.h>
@@ -12,8 +14,20 @@
 #include "page_timers.h"
 #include "text_measure.h"
 #include "wxui/text.h"
+#include "wxui/text_wrap.h"
 
 namespace wxui {
+namespace {
+// A message box's lines are at most this many character heights wide (some 60 Latin letters).
+constexpr int kReadableLineChars = 30;
+
+// A box shows its text as it comes, on one line: lines a reader can follow, in the box's font.
+wxString ReadableLines(const wxString& text) {
+    wxScreenDC dc;
+    dc.SetFont(wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT));
+    return WrapText(text, kReadableLineChars * dc.GetCharHeight(), [&dc](const wxString& line) { return dc.GetTextExtent(line).x; });
+}
+}  // namespace
 
 WxWindowSystem::WxWindowSystem() : m_timers(std::make_unique<PageTimers>()), m_measure(std::make_unique<TextMeasure>()) {
     SetPageFont(*wxNORMAL_FONT);
@@ -61,8 +75,8 @@ int WxWindowSystem::RunModal(wxDialog& dialog, int safeResult) {
 }
 
 int WxWindowSystem::MessageBox(const afx::MessageBoxRequest& request) {
-    const wxString caption = request.caption.IsEmpty() && wxTheApp ? wxTheApp->GetAppDisplayName() : ToWx(request.caption);
-    wxGenericMessageDialog box(ParentFor(request.owner), ToWx(request.text), caption, MessageBoxStyle(request.type));
+    const wxString caption = request.caption.IsEmpty() ? m_productName : ToWx(request.caption);
+    wxGenericMessageDialog box(ParentFor(request.owner), ReadableLines(ToWx(request.text)), caption, MessageBoxStyle(request.type));
     // The default button also has the keyboard focus, as the framework's boxes have it.
     box.Bind(wxEVT_INIT_DIALOG, [&box](wxInitDialogEvent& event) {
         const int defaultId = box.GetMessageDialogStyle() & wxCANCEL_DEFAULT ? wxID_CANCEL : wxID_OK;

@@ -56,6 +56,15 @@ bool LoadStringResource(UINT id, CString& text);
 HICON LoadIconResource(UINT id);
 HICON LoadBitmapResource(UINT id);
 
+// A translation of the templates' control captions: the caption to show for control controlId of
+// dialog template dialogId, or empty to keep the template's. A module sets it while it is attached
+// and clears it (null) before it goes.
+using TemplateCaptionSource = CString (*)(UINT dialogId, int controlId);
+void SetTemplateCaptionSource(TemplateCaptionSource source);
+// The caption a new page window shows for a control: the source's, else the template's. Only
+// controls whose template gives a caption take one.
+CString TemplateCaption(const DialogTemplate& dialog, const ControlTemplate& control);
+
 }  // namespace afx
 
 using HINSTANCE = const afx::ResourceSet*;

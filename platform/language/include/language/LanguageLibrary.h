@@ -1,5 +1,5 @@
-// The language library: finds a language file and reads its texts by key. The file format is
-// described in docs/language-file.md.
+// The language library: finds a language file and reads its texts by key, and the captions it
+// gives the controls of dialog templates. The file format is described in docs/language-file.md.
 //
 // Files are read as UTF-8, only when they are regular files of at most kMaxLanguageFileBytes; a
 // file that is missing, unreadable, larger, or not an XML document reads as a file with no texts.
@@ -29,3 +29,7 @@ int GetXmlFileInfo(const CString& file, tagReadXmlInfo* info);
 // The text the file holds for the key; empty for an empty or unreadable path, a file that is not
 // a language file, a key it lacks or one it defines with an empty text.
 CString ReadDataFromXml(const CString& file, const CString& key);
+
+// The caption the file gives control controlId of dialog template dialogId; empty when it gives
+// none (the template's own caption then stays).
+CString ReadCaptionFromXml(const CString& file, unsigned dialogId, int controlId);

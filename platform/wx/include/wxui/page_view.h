@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "afx/control_model.h"
@@ -37,6 +38,8 @@ public:
 
     // The wx window of a control; null when there is none.
     wxWindow* ControlWindow(int id) const;
+    // Every control of the page with its wx window, in template order.
+    std::vector<std::pair<const afx::Control*, wxWindow*>> ControlWindows() const;
     // The first push button with the "default" style.
     wxButton* DefaultButton() const;
 

@@ -11,6 +11,7 @@
 #include "afx/window_system.h"
 
 #include <wx/font.h>
+#include <wx/string.h>
 
 #include "wxui/dialog_units.h"
 
@@ -32,6 +33,8 @@ public:
 
     // The dialog font of the page being shown.
     void SetPageFont(const wxFont& font);
+    // The caption of message boxes that come without one.
+    void SetProductName(const wxString& name) { m_productName = name; }
     // The window of a page, which owns the page's message boxes; null forgets it.
     void SetPageWindow(const CPropertyPage& page, wxWindow* window);
 
@@ -65,6 +68,7 @@ private:
     DialogUnits m_units;
     std::map<const CPropertyPage*, wxWindow*> m_pageWindows;
     std::vector<OpenModal> m_open;
+    wxString m_productName = "netpages";
 };
 
 }  // namespace wxui
