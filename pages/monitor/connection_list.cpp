@@ -1,6 +1,7 @@
 // The connection list: one row per endpoint of the service's endpoint list, rows reused by
 // position, with the program's icon.
 #include <iterator>
+#include <utility>
 
 #include "markup/Markup.h"
 #include "pages/monitor/connection_columns.h"
@@ -113,13 +114,15 @@ private:
 BOOL CNetWorkMonitorPage::RefreshConnectionList(BOOL bRebuildColumns) {
     m_ConnectionList.SetRedraw(FALSE);
     UpdateData(TRUE);
-    const CString answer = SendCommand(kGetSysPortListMonitor, NumberParam(m_bShowLocal), _T("DW"));
+    CString answer = SendCommand(kGetSysPortListMonitor, NumberParam(m_bShowLocal), _T("DW"));
     bool bColumnsBuilt = false;
     if (!answer.IsEmpty()) {
-        OutputDebugString(answer);
+        // The debugger output takes the answer over once the navigator has read it.
         CMarkup xml;
-        if (!xml.SetDoc(answer)) {
-            OutputDebugString(answer);
+        const bool bRead = xml.SetDoc(answer);
+        if (!bRead) OutputDebugString(answer);
+        OutputDebugString(std::move(answer));
+        if (!bRead) {
             ShowMessage(kPortListError);
             m_ConnectionList.SetRedraw(TRUE);
             return FALSE;

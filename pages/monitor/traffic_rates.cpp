@@ -1,4 +1,6 @@
 // The rate cells of the connection list, from the traffic monitor's rate list.
+#include <utility>
+
 #include "markup/Markup.h"
 #include "pages/monitor/monitor_commands.h"
 #include "pages/monitor/monitor_messages.h"
@@ -11,15 +13,15 @@ using namespace monitor;
 BOOL CNetWorkMonitorPage::UpdateTrafficRates() {
     if (!m_bMonitorRunning) return FALSE;
     UpdateData(TRUE);
-    const CString answer = SendCommand(kGetPortListMonitor, NumberParam(m_bShowLocal), _T("DW"));
+    CString answer = SendCommand(kGetPortListMonitor, NumberParam(m_bShowLocal), _T("DW"));
     if (answer.IsEmpty()) return TRUE;
     CMarkup xml;
-    if (!xml.SetDoc(answer)) {
-        OutputDebugString(answer);
+    const bool bRead = xml.SetDoc(answer);
+    OutputDebugString(std::move(answer));  // taken over, not copied, once the navigator has read it
+    if (!bRead) {
         ShowMessage(kTrafficError);
         return FALSE;
     }
-    OutputDebugString(answer);
     ApplyTrafficRates(m_ConnectionList, m_ProcessIcons, ReadRateAnswer(xml));
     return TRUE;
 }

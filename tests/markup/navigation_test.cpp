@@ -109,3 +109,24 @@ TEST(MarkupNavigation, RemovedChildLeavesThePreviousOneCurrent) {
 }
 
 }  // namespace
+
+// Names are compared as the tree holds them, without converting the name searched for: each
+// case must find exactly its own element, never a prefix, an extension or a near spelling.
+TEST(MarkupNavigation, NamesMatchWholeAndExactlyWhateverTheirCharacters) {
+    CMarkup xml;
+    ASSERT_TRUE(xml.SetDoc(u"<R><Loc>1</Loc><Local>2</Local><Locale>3</Locale><本地>4</本地><é>5</é><\U0001F600>6</\U0001F600>"
+                           u"<A-B.c>7</A-B.c><\uFFFD>8</\uFFFD></R>"));
+    const struct { const char16_t* name; const char16_t* data; } cases[] = {
+        {u"Local", u"2"}, {u"Loc", u"1"}, {u"Locale", u"3"}, {u"本地", u"4"}, {u"é", u"5"}, {u"\U0001F600", u"6"},
+        {u"A-B.c", u"7"}, {u"\xD800", u"8"},  // a lone surrogate reads as U+FFFD, as everywhere
+        {u"local", nullptr}, {u"Lo", nullptr}, {u"Locales", nullptr}, {u"本", nullptr}, {u"e", nullptr},
+    };
+    for (const auto& c : cases) {
+        CMarkup fresh;
+        ASSERT_TRUE(fresh.SetDoc(xml.GetDoc()));
+        EXPECT_EQ(fresh.FindChildElem(c.name), c.data != nullptr) << ToUtf8(std::u16string_view(c.name));
+        if (c.data) {
+            EXPECT_EQ(fresh.GetChildData(), c.data);
+        }
+    }
+}

@@ -126,68 +126,99 @@ std::u16string CString::FormatList(std::u16string_view format, const std::vector
 
 std::string ToUtf8(const CString& text) { return ToUtf8(std::u16string_view(text.str())); }
 
+namespace {
+
+bool IsHighSurrogate(char32_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
+bool IsLowSurrogate(char32_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
+bool IsSurrogate(char32_t unit) { return unit >= 0xD800 && unit <= 0xDFFF; }
+
+// The length of the UTF-8 form, so that the text is written in one pass into a buffer of its size.
+size_t Utf8Length(std::u16string_view text) {
+    size_t length = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char16_t unit = text[i];
+        if (unit < 0x80) length += 1;
+        else if (unit < 0x800) length += 2;
+        else if (IsHighSurrogate(unit) && i + 1 < text.size() && IsLowSurrogate(text[i + 1])) length += 4, ++i;
+        else length += 3;  // a lone surrogate is written as U+FFFD
+    }
+    return length;
+}
+
+}  // namespace
+
 std::string ToUtf8(std::u16string_view text) {
-    std::string out;
-    out.reserve(text.size());
+    std::string out(Utf8Length(text), '\0');
+    char* next = out.data();
     for (size_t i = 0; i < text.size(); ++i) {
         char32_t cp = text[i];
-        if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
+        if (cp < 0x80) {
+            *next++ = static_cast<char>(cp);
+            continue;
+        }
+        if (IsHighSurrogate(cp) && i + 1 < text.size() && IsLowSurrogate(text[i + 1])) {
             cp = 0x10000 + ((cp - 0xD800) << 10) + (text[i + 1] - 0xDC00);
             ++i;
-        } else if (cp >= 0xD800 && cp <= 0xDFFF) {
+        } else if (IsSurrogate(cp)) {
             cp = 0xFFFD;
         }
-        if (cp < 0x80) {
-            out += static_cast<char>(cp);
-        } else if (cp < 0x800) {
-            out += static_cast<char>(0xC0 | (cp >> 6));
-            out += static_cast<char>(0x80 | (cp & 0x3F));
+        if (cp < 0x800) {
+            *next++ = static_cast<char>(0xC0 | (cp >> 6));
+            *next++ = static_cast<char>(0x80 | (cp & 0x3F));
         } else if (cp < 0x10000) {
-            out += static_cast<char>(0xE0 | (cp >> 12));
-            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (cp & 0x3F));
+            *next++ = static_cast<char>(0xE0 | (cp >> 12));
+            *next++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+            *next++ = static_cast<char>(0x80 | (cp & 0x3F));
         } else {
-            out += static_cast<char>(0xF0 | (cp >> 18));
-            out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (cp & 0x3F));
+            *next++ = static_cast<char>(0xF0 | (cp >> 18));
+            *next++ = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+            *next++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+            *next++ = static_cast<char>(0x80 | (cp & 0x3F));
         }
     }
     return out;
 }
 
+// Every byte gives at most one UTF-16 unit but for four-byte forms, which give two: the text never
+// needs more units than it has bytes.
 CString FromUtf8(std::string_view text) {
-    std::u16string out;
-    out.reserve(text.size());
+    std::u16string out(text.size(), u'\0');
+    char16_t* next = out.data();
     size_t i = 0;
     while (i < text.size()) {
         const auto lead = static_cast<unsigned char>(text[i]);
-        int length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
-        char32_t cp = length == 1 ? lead : length == 2 ? (lead & 0x1F) : length == 3 ? (lead & 0x0F) : (lead & 0x07);
+        if (lead < 0x80) {
+            *next++ = lead;
+            ++i;
+            continue;
+        }
+        const int length = (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
+        char32_t cp = length == 2 ? (lead & 0x1F) : length == 3 ? (lead & 0x0F) : (lead & 0x07);
         bool valid = length > 0 && i + static_cast<size_t>(length) <= text.size();
         for (int k = 1; valid && k < length; ++k) {
-            const auto next = static_cast<unsigned char>(text[i + static_cast<size_t>(k)]);
-            if ((next >> 6) != 0x2) valid = false;
-            else cp = (cp << 6) | (next & 0x3F);
+            const auto following = static_cast<unsigned char>(text[i + static_cast<size_t>(k)]);
+            if ((following >> 6) != 0x2) valid = false;
+            else cp = (cp << 6) | (following & 0x3F);
         }
         // Overlong forms, surrogates and values past U+10FFFF are not UTF-8.
         if (valid && ((length == 2 && cp < 0x80) || (length == 3 && cp < 0x800) || (length == 4 && cp < 0x10000) ||
-                      (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF))
+                      IsSurrogate(cp) || cp > 0x10FFFF))
             valid = false;
         if (!valid) {
-            out += char16_t(0xFFFD);
+            *next++ = char16_t(0xFFFD);
             ++i;
             continue;
         }
         i += static_cast<size_t>(length);
         if (cp >= 0x10000) {
             cp -= 0x10000;
-            out += static_cast<char16_t>(0xD800 + (cp >> 10));
-            out += static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
+            *next++ = static_cast<char16_t>(0xD800 + (cp >> 10));
+            *next++ = static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
         } else {
-            out += static_cast<char16_t>(cp);
+            *next++ = static_cast<char16_t>(cp);
         }
     }
+    out.resize(static_cast<size_t>(next - out.data()));
     return CString(std::move(out));
 }
 

@@ -3,10 +3,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "afx/library_state.h"
 
 void OutputDebugString(const CString& text) { afx::DebugOutput::Instance().Write(text); }
+void OutputDebugString(CString&& text) { afx::DebugOutput::Instance().Write(std::move(text)); }
 
 namespace afx {
 
@@ -23,14 +25,14 @@ DebugOutput::DebugOutput() {
     m_echo = echo && std::strcmp(echo, "stderr") == 0;
 }
 
-void DebugOutput::Write(const CString& text) {
+void DebugOutput::Write(CString text) {
     ++m_totalWrites;
     if (m_echo) {
         const std::string utf8 = ToUtf8(text);
         std::fwrite(utf8.data(), 1, utf8.size(), stderr);
     }
-    m_entries.push_back(text);
     m_units += static_cast<std::size_t>(text.GetLength());
+    m_entries.push_back(std::move(text));
     while (m_units > kMaxUnits && m_entries.size() > 1) {
         m_units -= static_cast<std::size_t>(m_entries.front().GetLength());
         m_entries.pop_front();

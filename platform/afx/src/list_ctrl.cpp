@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <utility>
 
 #include "afx/controls.h"
 #include "afx/window_system.h"
@@ -114,12 +115,14 @@ BOOL CListCtrl::DeleteAllItems() {
     return TRUE;
 }
 
-BOOL CListCtrl::SetItemText(int row, int column, const CString& text) {
+BOOL CListCtrl::SetItemText(int row, int column, const CString& text) { return SetItemText(row, column, CString(text)); }
+
+BOOL CListCtrl::SetItemText(int row, int column, CString&& text) {
     if (!ValidRow(row) || column < 0 || column >= std::max<int>(1, static_cast<int>(m_control->columns.size())))
         return FALSE;
     auto& cells = m_control->rows[static_cast<size_t>(row)].cells;
     if (static_cast<int>(cells.size()) <= column) cells.resize(static_cast<size_t>(column) + 1);
-    cells[static_cast<size_t>(column)] = text;
+    cells[static_cast<size_t>(column)] = std::move(text);
     Changed(afx::Change::Cells);
     return TRUE;
 }

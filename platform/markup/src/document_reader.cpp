@@ -64,15 +64,19 @@ private:
 
 }  // namespace
 
-bool ReadDocument(const CString& text, pugi::xml_document& document) {
+bool ReadDocument(const CString& text, pugi::xml_document& document, std::string& buffer) {
     document.reset();
+    buffer.clear();
     if (text.IsEmpty()) return true;
     if (text.GetLength() > CMarkup::kMaxDocumentLength) return false;
-    const std::string utf8 = ToUtf8WithoutNul(text.str());
+    buffer = ToUtf8WithoutNul(text.str());
     TreeDecoder decoder;
-    const bool accepted = document.load_buffer(utf8.data(), utf8.size(), kParseOptions, pugi::encoding_utf8) &&
+    const bool accepted = document.load_buffer_inplace(buffer.data(), buffer.size(), kParseOptions, pugi::encoding_utf8) &&
                           HasOnlyRoot(document) && document.traverse(decoder);
-    if (!accepted) document.reset();
+    if (!accepted) {
+        document.reset();
+        buffer.clear();
+    }
     else decoder.DropWhiteSpace();
     return accepted;
 }

@@ -4,11 +4,14 @@
 
 #include <pugixml.hpp>
 
+#include <string>
+
 #include "afx/cstring.h"
 
 namespace markup {
 
 // False, leaving the document empty, when the text is refused; the empty text is the empty document.
-bool ReadDocument(const CString& text, pugi::xml_document& document);
+// The tree is parsed in place: its names and values point into buffer, which must outlive it.
+bool ReadDocument(const CString& text, pugi::xml_document& document, std::string& buffer);
 
 }  // namespace markup

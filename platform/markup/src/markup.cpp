@@ -4,6 +4,7 @@
 
 #include "document_reader.h"
 #include "document_writer.h"
+#include "element_names.h"
 
 namespace {
 
@@ -34,6 +35,8 @@ int ElementDepth(pugi::xml_node node) {
     return depth;
 }
 
+bool IsText(pugi::xml_node node) { return node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata; }
+
 pugi::xml_node PreviousElement(pugi::xml_node node) {
     do node = node.previous_sibling();
     while (node && node.type() != pugi::node_element);
@@ -45,6 +48,7 @@ pugi::xml_node PreviousElement(pugi::xml_node node) {
 // parent holds the current level: the document or an element; current is one of its children
 // or none; child, the child found last, is one of current's children or none.
 struct CMarkup::Impl {
+    std::string text;  // the document's UTF-8 text, which the tree points into; declared first, so it dies last
     pugi::xml_document document;
     pugi::xml_node parent = document;
     pugi::xml_node current;
@@ -65,7 +69,7 @@ CMarkup::~CMarkup() = default;
 
 bool CMarkup::SetDoc(const CString& text) {
     Impl& s = *m_impl;
-    const bool accepted = markup::ReadDocument(text, s.document);
+    const bool accepted = markup::ReadDocument(text, s.document, s.text);
     s.Enter(s.document, s.document.document_element());
     return accepted;
 }
@@ -74,13 +78,12 @@ bool CMarkup::FindChildElem(MCD_CSTR name) {
     Impl& s = *m_impl;
     s.bChildData = false;
     if (!s.current) return false;
-    pugi::xml_node match;
+    pugi::xml_node match = s.child ? s.child.next_sibling() : s.current.first_child();
     if (IsEmpty(name)) {
-        match = s.child ? s.child.next_sibling() : s.current.first_child();
         while (match && match.type() != pugi::node_element) match = match.next_sibling();
     } else {
-        const std::string wanted = Utf8(name);
-        match = s.child ? s.child.next_sibling(wanted.c_str()) : s.current.child(wanted.c_str());
+        while (match && (match.type() != pugi::node_element || !markup::SameName(match.name(), name.GetString())))
+            match = match.next_sibling();
     }
     if (!match) return false;
     s.child = match;
@@ -93,12 +96,16 @@ CString CMarkup::GetChildTagName() const {
     return s.bChildData ? FromUtf8(s.child.name()) : CString();
 }
 
+// Most elements hold one text: it is converted straight from the tree, without a joined copy.
 CString CMarkup::GetChildData() const {
     const Impl& s = *m_impl;
     if (!s.bChildData) return {};
+    const pugi::xml_node first = s.child.first_child();
+    if (!first) return {};
+    if (!first.next_sibling() && IsText(first)) return FromUtf8(first.value());
     std::string text;
     for (const pugi::xml_node node : s.child.children())
-        if (node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata) text += node.value();
+        if (IsText(node)) text += node.value();
     return FromUtf8(text);
 }
 

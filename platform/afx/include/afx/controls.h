@@ -111,6 +111,7 @@ public:
     BOOL DeleteItem(int row);
     BOOL DeleteAllItems();
     BOOL SetItemText(int row, int column, const CString& text);
+    BOOL SetItemText(int row, int column, CString&& text);  // moves the text into the cell
     CString GetItemText(int row, int column) const;
     BOOL SetItemImage(int row, int image);
     int GetItemImage(int row) const;

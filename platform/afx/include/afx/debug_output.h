@@ -8,6 +8,8 @@
 #include "afx/cstring.h"
 
 void OutputDebugString(const CString& text);
+// Takes the text over instead of copying it: a page hands over an answer it no longer needs.
+void OutputDebugString(CString&& text);
 
 namespace afx {
 
@@ -19,7 +21,7 @@ public:
     static constexpr std::size_t kMaxUnits = 4 * 1024 * 1024;  // UTF-16 units kept
 
     static DebugOutput& Instance();
-    void Write(const CString& text);
+    void Write(CString text);
     // The writes still kept, oldest first; each entry is one OutputDebugString call.
     const std::deque<CString>& Entries() const { return m_entries; }
     std::size_t TotalWrites() const { return m_totalWrites; }
