@@ -6,7 +6,8 @@ cd "$(dirname "$0")/.."
 
 bash tools/setup.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j "$(nproc)"
+# Only what runs: the hosts, the module and what they load (not the tests or benchmarks).
+cmake --build build -j "$(nproc)" --target netpages_app
 export NETPAGES_REGISTRY=${NETPAGES_REGISTRY:-$PWD/examples/registry.ini}
 export NETPAGES_SERVICE=${NETPAGES_SERVICE:-sim}
 
@@ -14,7 +15,6 @@ if [ -x build/bin/netpages-host ]; then
   if [ -n "${DISPLAY:-}" ]; then
     exec build/bin/netpages-host "$@"
   fi
-  mkdir -p build/screenshots
   exec xvfb-run -a -s "-screen 0 1280x1024x24" build/bin/netpages-host --screenshots build/screenshots "$@"
 fi
 # Without the GUI host: the headless host on the shipped session.

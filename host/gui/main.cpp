@@ -1,22 +1,30 @@
 // netpages-host: the module's pages in a property sheet window.
 //
-//   netpages-host [--screenshots DIR] [--module PATH] [--debug-output]
+//   netpages-host [--simulate] [--screenshots DIR] [--module PATH] [--debug-output] [--help] [--version]
 //
-// Loads the module beside the executable (or PATH), hands it a page list and shows the pages as
-// the tabs of a property sheet; closing the sheet destroys the pages and unloads the module. The
-// command service backend comes from the environment (docs/service.md). --screenshots shows
-// each page in turn, writes DIR/page-N.png, prints the paths and exits. --debug-output also
-// writes the debugger output to standard error (as NETPAGES_DEBUG_OUTPUT=stderr does).
+// Installed, it is the command netpages. Loads the module beside the executable (or PATH), hands
+// it a page list and shows the pages as the tabs of a property sheet, named after the first page
+// and with its icon; closing the sheet destroys the pages and unloads the module. The command
+// service backend: the simulated machine with --simulate, else NETPAGES_SERVICE, else the host's
+// "Service" setting (docs/service.md). --screenshots shows each page in turn, writes
+// DIR/page-N.png (making DIR), prints the absolute paths and exits. --debug-output also writes
+// the debugger output to standard error (as NETPAGES_DEBUG_OUTPUT=stderr does).
 #include <cstdio>
+#include <filesystem>
+#include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <wx/app.h>
 #include <wx/init.h>
 
 #include "afx/debug_output.h"
+#include "command_line.h"
 #include "host_session.h"
+#include "product_identity.h"
 #include "screenshot_tour.h"
+#include "service_choice.h"
 #include "wxui/compact_style.h"
 #include "wxui/sheet_window.h"
 #include "wxui/wx_window_system.h"
@@ -27,35 +35,54 @@ struct Options {
     std::string screenshots;
     std::string module = ModuleLoader::DefaultModulePath();
     bool debugOutput = false;
+    bool simulate = false;
 };
 
-bool ParseOptions(int argc, char** argv, Options& options) {
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (arg == "--debug-output") options.debugOutput = true;
-        else if (arg == "--screenshots" && i + 1 < argc) options.screenshots = argv[++i];
-        else if (arg == "--module" && i + 1 < argc) options.module = argv[++i];
-        else return false;
-    }
-    return true;
+host_cli::CommandLine MakeCommandLine(Options& options) {
+    return host_cli::CommandLine(
+        "Shows the network configuration, connection monitor and firewall pages in one window.",
+        {
+            {"--simulate", "", "show the simulated machine instead of this one", [&](const std::string&) { options.simulate = true; }},
+            {"--screenshots", "DIR", "write a picture of each page into DIR, print the paths and exit",
+             [&](const std::string& v) { options.screenshots = v; }},
+            {"--module", "PATH", "load the module from PATH", [&](const std::string& v) { options.module = v; }},
+            {"--debug-output", "", "also write the debugger output to standard error",
+             [&](const std::string&) { options.debugOutput = true; }},
+        });
 }
 
-int RunHost(const Options& options) {
-    wxTheApp->SetAppName("netpages-host");
+// The folder the pictures go to, absolute so that the printed paths hold wherever the caller
+// stands; made when missing. Empty with a message when it cannot be made.
+std::string ScreenshotFolder(const std::string& folder, std::string& error) {
+    std::error_code failure;
+    const std::filesystem::path absolute = std::filesystem::absolute(folder, failure).lexically_normal();
+    if (!failure) std::filesystem::create_directories(absolute, failure);
+    if (failure) {
+        error = folder + ": " + failure.message();
+        return {};
+    }
+    std::string path = absolute.string();
+    if (path.size() > 1 && path.back() == '/') path.pop_back();
+    return path;
+}
+
+int RunHost(const std::string& program, const Options& options) {
+    wxTheApp->SetAppName("netpages");
     if (options.debugOutput) afx::DebugOutput::Instance().SetEcho(true);
     wxui::InstallCompactStyle();
     wxui::WxWindowSystem windows;
     HostSession session;
     std::string error;
     if (!session.Load(options.module, error)) {
-        std::fprintf(stderr, "netpages-host: %s\n", error.c_str());
+        std::fprintf(stderr, "%s: %s\n", program.c_str(), error.c_str());
         return 2;
     }
     wxui::SheetWindow* sheet = session.OpenSheet(windows, wxTheApp->GetAppDisplayName(), error);
     if (!sheet) {
-        std::fprintf(stderr, "netpages-host: %s\n", error.c_str());
+        std::fprintf(stderr, "%s: %s\n", program.c_str(), error.c_str());
         return 1;
     }
+    ShowProductIdentity(*sheet);
     sheet->Open();
     std::unique_ptr<ScreenshotTour> tour;
     if (!options.screenshots.empty()) {
@@ -71,16 +98,24 @@ int RunHost(const Options& options) {
 
 int main(int argc, char** argv) {
     Options options;
-    if (!ParseOptions(argc, argv, options)) {
-        std::fputs("usage: netpages-host [--screenshots DIR] [--module PATH] [--debug-output]\n", stderr);
-        return 2;
+    host_cli::CommandLine commandLine = MakeCommandLine(options);
+    if (const std::optional<int> status = commandLine.Parse(argc, argv, std::cout, std::cerr)) return *status;
+    const std::string& program = commandLine.Program();
+    if (!options.screenshots.empty()) {
+        std::string error;
+        options.screenshots = ScreenshotFolder(options.screenshots, error);
+        if (options.screenshots.empty()) {
+            std::fprintf(stderr, "%s: %s\n", program.c_str(), error.c_str());
+            return 2;
+        }
     }
+    host_cli::ChooseService(options.simulate);
     wxApp::SetInstance(new wxApp);
     if (!wxEntryStart(argc, argv)) {
-        std::fputs("netpages-host: cannot open the display\n", stderr);
+        std::fprintf(stderr, "%s: cannot open the display\n", program.c_str());
         return 2;
     }
-    const int status = RunHost(options);
+    const int status = RunHost(program, options);
     wxEntryCleanup();
     return status;
 }

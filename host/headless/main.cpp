@@ -1,23 +1,27 @@
 // netpages-headless: runs the module's pages without a display.
 //
-//   netpages-headless [--actions FILE] [--module PATH] [--pretty]
+//   netpages-headless [--simulate] [--actions FILE] [--module PATH] [--pretty] [--help] [--version]
 //
 // Loads the module, hands it a page list, runs the actions of FILE against the property sheet
 // (without FILE: shows each page once) and prints the list of state dumps as JSON. The command
-// service backend comes from the environment (docs/service.md). Exit status 1 when the session
-// did not go as scripted (a dialog nobody expected, an answer left over, an input refused).
+// service backend: the simulated machine with --simulate, else NETPAGES_SERVICE, else the host's
+// "Service" setting (docs/service.md). Exit status 1 when the session did not go as scripted (a
+// dialog nobody expected, an answer left over, an input refused).
 #include <cstdio>
 #include <cstring>
 #include <iostream>
+#include <optional>
 #include <sstream>
 
 #include "afx/property_sheet.h"
+#include "command_line.h"
 #include "files/bounds.h"
 #include "files/regular_file.h"
 #include "headless/action_script.h"
 #include "headless/headless_window_system.h"
 #include "module_loader.h"
 #include "service/backend.h"
+#include "service_choice.h"
 #include "session_backend.h"
 
 namespace {
@@ -26,17 +30,19 @@ struct Options {
     std::string actions;
     std::string module = ModuleLoader::DefaultModulePath();
     bool pretty = false;
+    bool simulate = false;
 };
 
-bool ParseOptions(int argc, char** argv, Options& options) {
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (arg == "--pretty") options.pretty = true;
-        else if (arg == "--actions" && i + 1 < argc) options.actions = argv[++i];
-        else if (arg == "--module" && i + 1 < argc) options.module = argv[++i];
-        else return false;
-    }
-    return true;
+host_cli::CommandLine MakeCommandLine(Options& options) {
+    return host_cli::CommandLine(
+        "Runs the network pages without a display: the user actions of FILE (without it, shows each page\n"
+        "once), then prints the pages' state as JSON.",
+        {
+            {"--actions", "FILE", "the user actions to run", [&](const std::string& v) { options.actions = v; }},
+            {"--simulate", "", "talk to the simulated machine", [&](const std::string&) { options.simulate = true; }},
+            {"--pretty", "", "indent the JSON", [&](const std::string&) { options.pretty = true; }},
+            {"--module", "PATH", "load the module from PATH", [&](const std::string& v) { options.module = v; }},
+        });
 }
 
 bool LoadScript(const Options& options, headless::ActionScript& script, std::string& error) {
@@ -65,10 +71,9 @@ bool SessionWentAsScripted(const nlohmann::json& dumps) {
 
 int Run(int argc, char** argv) {
     Options options;
-    if (!ParseOptions(argc, argv, options)) {
-        std::fputs("usage: netpages-headless [--actions FILE] [--module PATH] [--pretty]\n", stderr);
-        return 2;
-    }
+    host_cli::CommandLine commandLine = MakeCommandLine(options);
+    if (const std::optional<int> status = commandLine.Parse(argc, argv, std::cout, std::cerr)) return *status;
+    host_cli::ChooseService(options.simulate);
     headless::ActionScript script;
     std::string error;
     if (!LoadScript(options, script, error)) {

@@ -23,8 +23,9 @@ struct Finished {
     std::string output;
 };
 
-// Runs the program with the tests' environment and the simulated machine, collecting its output.
-Finished RunProgram(const std::vector<std::string>& args) {
+// Runs the program in folder with the tests' environment and the simulated machine, collecting its
+// output.
+Finished RunProgram(const std::vector<std::string>& args, const std::filesystem::path& folder) {
     Finished run;
     int out[2];
     if (pipe(out) != 0) return run;
@@ -32,6 +33,7 @@ Finished RunProgram(const std::vector<std::string>& args) {
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
     posix_spawn_file_actions_addclose(&actions, out[0]);
+    posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
     std::vector<char*> argv;
     for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
     argv.push_back(nullptr);
@@ -54,13 +56,16 @@ bool IsPng(const std::filesystem::path& file) {
     return in && std::string(signature, 8) == "\x89PNG\r\n\x1a\n";
 }
 
+// The folder is named relative to where the caller stands and does not exist yet: it is made, and
+// the paths printed are absolute.
 TEST(RunCommandTest, WritesAPictureOfEachPageAndPrintsThePaths) {
     const std::filesystem::path host = std::filesystem::path(ModuleLoader::DefaultModulePath()).parent_path() / "netpages-host";
-    const std::filesystem::path folder = std::filesystem::path(testing::TempDir()) / "netpages-host-screenshots";
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
+    const std::filesystem::path standing = std::filesystem::path(testing::TempDir()) / "netpages-host-run";
+    const std::filesystem::path folder = standing / "shots" / "today";
+    std::filesystem::remove_all(standing);
+    std::filesystem::create_directories(standing);
 
-    const Finished run = RunProgram({host.string(), "--screenshots", folder.string()});
+    const Finished run = RunProgram({host.string(), "--screenshots", "shots/today/"}, standing);
     ASSERT_TRUE(WIFEXITED(run.status)) << run.output;
     EXPECT_EQ(WEXITSTATUS(run.status), 0) << run.output;
     std::stringstream printed(run.output);

@@ -10,6 +10,7 @@
 #include "dialog_answer.h"
 #include "gui_input.h"
 #include "module_sheet.h"
+#include "product_identity.h"
 #include "resources/resource_ids.h"
 #include "service/script_backend.h"
 #include "service/sim_backend.h"
@@ -69,6 +70,15 @@ TEST_F(SheetTest, TheTabsAreThePagesOfTheModuleAndEachOpensOnFirstShow) {
     EXPECT_EQ(m_window->ActivePage(), kFirewallPage);
     EXPECT_THAT(TakeCommands(), Contains("WINDOWSFIREWALLGETEXCEPTION"));
     SaveArtifact("sheet-page-3");
+}
+
+TEST_F(SheetTest, TheWindowIsNamedAfterTheFirstPageAndCarriesItsIcon) {
+    OpenSheet(SimulatedMachine());
+    ShowProductIdentity(*m_window);
+    EXPECT_EQ(m_window->GetTitle(), m_window->GetBookCtrl()->GetPageText(0));
+    EXPECT_FALSE(m_window->GetTitle().empty());
+    const wxIconBundle& icons = m_window->GetIcons();
+    for (const int size : {16, 32, 48}) EXPECT_EQ(icons.GetIconOfExactSize(size).GetWidth(), size) << size;
 }
 
 TEST_F(SheetTest, ChoosingAnAdapterShowsItAndQueriesItsDetails) {
