@@ -12,6 +12,7 @@ packages=(
   iproute2 nftables dnsmasq-base isc-dhcp-client
   clang libclang-rt-14-dev
   libglib2.0-dev polkitd dbus-daemon
+  file lintian desktop-file-utils appstream man-db x11-utils
 )
 # The desktop's managers, which the tests run on a private bus inside namespaces of their own. Their
 # packages start them on the machine when systemd is PID 1: there they are left out, and the tests

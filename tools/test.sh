@@ -17,3 +17,6 @@ cmake -S . -B "$fuzz_build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_
       -DNETPAGES_FUZZ=ON -DNETPAGES_GUI=OFF -DNETPAGES_BENCHMARKS=OFF
 cmake --build "$fuzz_build" -j "$(nproc)" --target netpages_fuzzers
 fuzz/run_fuzzers.sh "$fuzz_build" "${NETPAGES_FUZZ_SECONDS:-10}"
+
+# The Debian package, installed, run, purged (docs/packaging.md).
+bash tools/check-package.sh
