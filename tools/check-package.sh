@@ -43,7 +43,8 @@ cleanup() {
 trap cleanup EXIT
 
 echo "package check: apt-get install"
-DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "$package" >/dev/null
+DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "$package" >/dev/null ||
+  fail "apt-get install $package"
 dpkg -L netpages >"$work/files"
 comm -13 "$work/before" <(dpkg-query -W -f='${Package}\n' | sort) >"$work/added"
 ! grep -qxE 'network-manager|firewalld' "$work/added" || fail "the package pulled in a network or firewall service"
@@ -68,7 +69,8 @@ done
 [ -n "${shown:-}" ] || [ "$(ls /sys/class/net)" = lo ] || fail "the pages do not show this machine's adapters"
 
 echo "package check: the GUI host under Xvfb"
-xvfb-run -a -s "-screen 0 1280x1024x24" netpages --simulate --screenshots shots 2>/dev/null >printed
+xvfb-run -a -s "-screen 0 1280x1024x24" netpages --simulate --screenshots shots 2>/dev/null >printed ||
+  fail "netpages --screenshots failed"
 [ "$(cat printed)" = "$(printf '%s\n' "$work"/shots/page-{1,2,3}.png)" ] || fail "the screenshots' paths: $(cat printed)"
 for page in 1 2 3; do file "shots/page-$page.png" | grep 'PNG image' >/dev/null || fail "page-$page.png is no picture"; done
 xvfb-run -a -s "-screen 0 1280x1024x24" bash "$repo/tools/check-window.sh" netpages ||
