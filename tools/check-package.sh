@@ -13,9 +13,13 @@ fail() { echo "package check: $1" >&2; exit 1; }
 [ "$(id -u)" -eq 0 ] || skip "installing the package needs root"
 dpkg-query -W -f='${Status}' netpages 2>/dev/null | grep -q "ok installed" &&
   skip "netpages is installed here and the check would remove it"
-for kept in /etc/netpages /var/lib/netpages; do
-  [ ! -e "$kept" ] || skip "$kept exists and the check's purge would remove it"
-done
+[ ! -e /etc/netpages ] || skip "/etc/netpages exists and the check's purge would remove it"
+# An empty state folder holds nothing to lose: the purge removes it and the check puts it back.
+state=/var/lib/netpages
+if [ -e $state ]; then
+  [ -d $state ] && [ -z "$(ls -A $state)" ] || skip "$state holds state and the check's purge would remove it"
+  state_mode=$(stat -c %a $state)
+fi
 # What the installed programs do by themselves, not what this shell asks of them.
 unset NETPAGES_SERVICE NETPAGES_REGISTRY NETPAGES_LINUX_STATE NETPAGES_SIM_SCENARIO NETPAGES_SIM_STATE \
       NETPAGES_DEBUG_OUTPUT NETPAGES_SERVICE_SCRIPT NETPAGES_SERVICE_LOG
@@ -37,6 +41,7 @@ purge() {
 cleanup() {
   status=$?
   ((purged)) || purge || true
+  [ -z "${state_mode:-}" ] || [ -e $state ] || install -d -m "$state_mode" $state
   rm -rf "$work"
   exit "$status"
 }
@@ -100,7 +105,7 @@ while read -r path; do
     fail "left behind: $path"
   fi
 done <"$work/files"
-for path in /etc/netpages /var/lib/netpages /usr/lib/netpages /usr/share/netpages; do
+for path in /etc/netpages $state /usr/lib/netpages /usr/share/netpages; do
   [ ! -e "$path" ] || fail "left behind: $path"
 done
 echo "package check: passed"
