@@ -83,6 +83,7 @@ int RunHost(const std::string& program, const Options& options) {
         return 1;
     }
     ShowProductIdentity(*sheet);
+    windows.SetProductName(sheet->GetTitle());  // message boxes without a caption of their own
     sheet->Open();
     std::unique_ptr<ScreenshotTour> tour;
     if (!options.screenshots.empty()) {
