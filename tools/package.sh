@@ -30,6 +30,8 @@ echo "$package"
 if ((install)); then
   sudo=""
   [ "$(id -u)" -eq 0 ] || sudo="sudo"
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "$package"
+  # A settings file written by hand before stays as it is.
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq \
+    -o Dpkg::Options::=--force-confdef -o Dpkg::Options::=--force-confold "$package"
   echo "installed: start netpages from the menu or the shell (man netpages)"
 fi
