@@ -54,12 +54,10 @@ TEST_F(DnsInfoTest, GivesTheFirstTwoIpv4Servers) {
     EXPECT_STREQ(reply.Root().first_child().name(), "PreferedDNS");
 }
 
-TEST_F(DnsInfoTest, NoServerGivesEmptyElements) {
+TEST_F(DnsInfoTest, NoServerGivesARootWithoutChildren) {
     const Reply reply = AskWith("search example\n");
     ASSERT_TRUE(reply.IsXml()) << reply.text;
-    EXPECT_TRUE(reply.Root().child("PreferedDNS"));
-    EXPECT_STREQ(reply.Root().child_value("PreferedDNS"), "");
-    EXPECT_STREQ(reply.Root().child_value("AlternateDNS"), "");
+    EXPECT_FALSE(reply.Root().first_child()) << reply.text;
 }
 
 }  // namespace

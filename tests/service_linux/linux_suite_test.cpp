@@ -1,7 +1,6 @@
 // The shared service suite on the real machine: a test namespace with a link that carries the
-// default route, a second link on fixed addressing and endpoints on both loopback and the link.
-// The monitor and firewall families run here; the addressing family's DHCP cases need a DHCP
-// server on the link, which tests/service_netconfig sets up for the addressing changes.
+// default route, a second link on fixed addressing, a third whose peer runs a DHCP server, and
+// endpoints on both loopback and the first link. Every family runs here.
 #include <sched.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -27,10 +26,15 @@ struct LinuxMachine {
     PeerNamespace peer;
     std::unique_ptr<VethPair> wan;
     std::unique_ptr<VethPair> lan;
+    std::unique_ptr<VethPair> dhcp;
+    std::unique_ptr<DhcpServer> dhcpServer;
     std::unique_ptr<PacedTransfer> traffic;  // so that the rate answers have entries
     std::vector<int> sockets;
+    std::string state;  // the backend's folder
     ~LinuxMachine() {
         for (int fd : sockets) close(fd);
+        // The backend leaves its DHCP clients running, as a system service does; the test ends them.
+        EndProcessesNaming(state + "/dhclient.");
     }
 };
 
@@ -45,20 +49,25 @@ SuiteMachine MakeLinuxMachine() {
     RunChecked(held->peer.Inside({"ip", "addr", "add", "192.0.2.254/24", "dev", "p-wan"}));
     RunChecked({"ip", "route", "add", "default", "via", "192.0.2.254", "dev", "np-wan"});
     RunChecked({"ip", "addr", "add", "198.51.100.1/24", "dev", "np-lan"});
+    held->dhcp = std::make_unique<VethPair>("np-dh", "p-dh", held->peer);
+    RunChecked(held->peer.Inside({"ip", "addr", "add", "203.0.113.1/24", "dev", "p-dh"}));
     held->sockets = {BoundSocket(SOCK_STREAM, "127.0.0.1", 7601, true),
                      BoundSocket(SOCK_STREAM, "192.0.2.1", 7602, true), BoundSocket(SOCK_DGRAM, "192.0.2.1", 7603)};
     held->traffic = std::make_unique<PacedTransfer>(held->peer, "192.0.2.1", "192.0.2.254",
                                                     Paces{20000, 10000, 20000, 10000});
     // Each machine keeps its changes (the firewall's state) in a folder of its own.
     static std::atomic<int> machines = 0;
-    const std::string state = "/tmp/netpages-linux-suite-" + std::to_string(getpid()) + "-" + std::to_string(++machines);
-    setenv("NETPAGES_LINUX_STATE", state.c_str(), 1);
+    held->state = "/tmp/netpages-linux-suite-" + std::to_string(getpid()) + "-" + std::to_string(++machines);
+    held->dhcpServer = std::make_unique<DhcpServer>(held->peer, "p-dh", "203.0.113", held->state + ".dnsmasq.leases");
+    setenv("NETPAGES_LINUX_STATE", held->state.c_str(), 1);
     machine.backend = CreateLinuxBackend();
     unsetenv("NETPAGES_LINUX_STATE");
     machine.wait = [held](std::chrono::milliseconds time) { std::this_thread::sleep_for(time); };
     machine.fixedAdapter = "np-lan";
     machine.freeAddress = "198.51.100.99";
     machine.freeMask = "255.255.255.0";
+    machine.dhcpAdapter = "np-dh";
+    machine.leaseWithin = std::chrono::seconds(8);
     machine.showsAddressWhileAcquiring = false;
     return machine;
 }
@@ -77,6 +86,7 @@ std::vector<SuiteBackend> LinuxMachines() {
     return {{"Linux", MakeLinuxMachine}};
 }
 
+INSTANTIATE_TEST_SUITE_P(Linux, AddressingSuite, testing::ValuesIn(LinuxMachines()), SuiteBackendName);
 INSTANTIATE_TEST_SUITE_P(Linux, MonitorSuite, testing::ValuesIn(LinuxMachines()), SuiteBackendName);
 INSTANTIATE_TEST_SUITE_P(Linux, FirewallSuite, testing::ValuesIn(LinuxMachines()), SuiteBackendName);
 

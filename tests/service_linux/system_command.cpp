@@ -7,6 +7,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
 #include <gtest/gtest.h>
 
 extern char** environ;
@@ -126,6 +130,23 @@ void BackgroundProcess::Stop() {
         WaitExit(m_pid);
     }
     m_pid = -1;
+}
+
+std::vector<pid_t> ProcessesNaming(const std::string& text) {
+    std::vector<pid_t> pids;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        const std::string pid = entry.path().filename();
+        if (pid.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::ifstream stream(entry.path() / "cmdline", std::ios::binary);
+        const std::string commandLine{std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
+        if (commandLine.find(text) != std::string::npos) pids.push_back(std::stoi(pid));
+    }
+    return pids;
+}
+
+void EndProcessesNaming(const std::string& text) {
+    for (const pid_t pid : ProcessesNaming(text)) kill(pid, SIGTERM);
+    WaitFor([&] { return ProcessesNaming(text).empty(); }, std::chrono::seconds(3));
 }
 
 }  // namespace netpages_test

@@ -42,6 +42,11 @@ private:
     pid_t m_pid = -1;
 };
 
+// The processes whose command line holds this text (a file or folder of the test).
+std::vector<pid_t> ProcessesNaming(const std::string& text);
+// Ends them (SIGTERM) and waits up to 3 s for them to go.
+void EndProcessesNaming(const std::string& text);
+
 // Waits until check() holds, up to the limit; returns the last result.
 template <class Check>
 bool WaitFor(Check check, std::chrono::milliseconds limit) {

@@ -158,4 +158,15 @@ VethPair::VethPair(std::string local, std::string remote, const PeerNamespace& p
 
 VethPair::~VethPair() { RunCommand({"ip", "link", "del", "dev", m_local}); }
 
+DhcpServer::DhcpServer(const PeerNamespace& peer, const std::string& link, const std::string& net,
+                       const std::string& leaseFile) {
+    m_process = std::make_unique<BackgroundProcess>(peer.Inside(
+        {"dnsmasq", "--keep-in-foreground", "--conf-file=/dev/null", "--no-resolv", "--no-hosts", "--port=0",
+         "--interface=" + link, "--bind-interfaces", "--user=root", "--pid-file", "--no-ping",
+         "--dhcp-range=" + net + ".100," + net + ".150,255.255.255.0,2m", "--dhcp-option=option:router," + net + ".1",
+         "--dhcp-option=option:dns-server," + net + ".53", "--dhcp-leasefile=" + leaseFile}));
+    const Arguments listening = peer.Inside({"ss", "-Hunl", "sport", "=", ":67"});
+    m_ready = WaitFor([&] { return !RunCommand(listening).output.empty(); }, std::chrono::seconds(10));
+}
+
 }  // namespace netpages_test

@@ -8,6 +8,7 @@
 #include <sys/types.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "system_command.h"
@@ -64,6 +65,19 @@ public:
 private:
     std::string m_local;
     std::string m_remote;
+};
+
+// dnsmasq in the peer on its end of a link, which holds NET.1/24 (NET "192.0.2"): two-minute leases
+// from NET.100 to NET.150, NET.1 as router and NET.53 as name server.
+class DhcpServer {
+public:
+    DhcpServer(const PeerNamespace& peer, const std::string& link, const std::string& net, const std::string& leaseFile);
+    // Whether it listens (waited for up to 10 s at construction).
+    bool Ready() const { return m_ready; }
+
+private:
+    std::unique_ptr<BackgroundProcess> m_process;
+    bool m_ready = false;
 };
 
 }  // namespace netpages_test

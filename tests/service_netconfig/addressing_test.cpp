@@ -36,7 +36,7 @@ using AddressingTest = DhcpNetworkTest;
 
 TEST_F(AddressingTest, DhcpLeaseThenStoredFixedAddressReplacesIt) {
     Addressing addressing(Options());
-    addressing.EnableDhcp(kDhcpLink, "");
+    addressing.EnableDhcp(kDhcpLink, {});
     const std::string leased = AwaitLease(kDhcpLink);
     ASSERT_FALSE(leased.empty()) << "no lease came";
     EXPECT_EQ(leased.rfind("192.0.2.1", 0), 0u) << leased;
@@ -69,12 +69,12 @@ TEST_F(AddressingTest, DhcpLeaseThenStoredFixedAddressReplacesIt) {
 
 TEST_F(AddressingTest, DnsListGivenWithDhcpBecomesTheAdaptersServersUntilCleared) {
     Addressing addressing(Options());
-    addressing.EnableDhcp(kDhcpLink, "198.51.100.53,0.0.0.0,198.51.100.54");
+    addressing.EnableDhcp(kDhcpLink, service::ReadDnsList("198.51.100.53,0.0.0.0,198.51.100.54"));
     EXPECT_EQ(Nameservers(FileText(ResolverFile())), (std::vector<std::string>{"198.51.100.53", "198.51.100.54"}));
     EXPECT_EQ(addressing.DnsServersOf(kDhcpLink), "198.51.100.53 198.51.100.54");
     ASSERT_FALSE(AwaitLease(kDhcpLink).empty());
 
-    addressing.EnableDhcp(kDhcpLink, "");
+    addressing.EnableDhcp(kDhcpLink, {});
     EXPECT_EQ(FileText(ResolverFile()), kOriginalResolver) << "the original comes back byte for byte";
     EXPECT_FALSE(std::filesystem::exists(KeptResolver()));
     EXPECT_EQ(addressing.DnsServersOf(kDhcpLink), "");
@@ -102,8 +102,8 @@ TEST_F(AddressingTest, RefusedSettingsLeaveTheAdapterAsItWas) {
         {"unknown adapter", [&] { addressing.StoreFixed({"npgone0", "192.0.2.40", "255.255.255.0", "", ""}); }, "npgone0"},
         {"nothing stored", [&] { addressing.ApplyStored({kDhcpLink, "192.0.2.30", "255.255.255.0", "192.0.2.1", ""}); },
          "no stored"},
-        {"DHCP on an unknown adapter", [&] { addressing.EnableDhcp("npgone0", ""); }, "unknown adapter"},
-        {"DHCP with a bad DNS list", [&] { addressing.EnableDhcp(kDhcpLink, "192.0.2.53;192.0.2.54"); }, "DNS"},
+        {"DHCP on an unknown adapter", [&] { addressing.EnableDhcp("npgone0", {}); }, "unknown adapter"},
+        {"DHCP with a bad DNS list", [&] { addressing.EnableDhcp(kDhcpLink, service::ReadDnsList("192.0.2.53;192.0.2.54")); }, "DNS"},
         {"gateway outside the subnet, refused by the kernel",
          [&] {
              addressing.StoreFixed({kDhcpLink, "192.0.2.40", "255.255.255.0", "198.51.100.1", ""});
@@ -135,7 +135,7 @@ TEST_F(AddressingTest, HostileAdapterNamesGoThroughEveryCommandAsData) {
         const std::string& name = names[i];
         SCOPED_TRACE(name);
         RenameDhcpLink(name);
-        addressing.EnableDhcp(name, "");
+        addressing.EnableDhcp(name, {});
         const std::string leased = AwaitLease(name);
         ASSERT_FALSE(leased.empty()) << "no lease came";
         const std::string fixed = "192.0.2." + std::to_string(20 + i);

@@ -16,13 +16,6 @@ using namespace std::chrono_literals;
 
 constexpr unsigned kForever = 4294967295u;
 
-std::string FileText(const std::filesystem::path& path) {
-    std::ifstream stream(path, std::ios::binary);
-    std::ostringstream text;
-    text << stream.rdbuf();
-    return text.str();
-}
-
 }  // namespace
 
 void DhcpNetworkTest::SetUp() {
@@ -38,19 +31,13 @@ void DhcpNetworkTest::SetUp() {
     m_fixedLink = std::make_unique<VethPair>(kFixedLink, "pfx0", *m_peer);
     RunChecked({"ip", "addr", "add", "198.51.100.10/24", "dev", kFixedLink});
     RunChecked(m_peer->Inside({"ip", "addr", "add", "192.0.2.1/24", "dev", "pdh0"}));
-    m_server = std::make_unique<BackgroundProcess>(m_peer->Inside(
-        {"dnsmasq", "--keep-in-foreground", "--conf-file=/dev/null", "--no-resolv", "--no-hosts", "--port=0",
-         "--interface=pdh0", "--bind-interfaces", "--user=root", "--pid-file", "--no-ping",
-         "--dhcp-range=192.0.2.100,192.0.2.150,255.255.255.0,2m", "--dhcp-option=option:router,192.0.2.1",
-         "--dhcp-option=option:dns-server,192.0.2.53", "--dhcp-leasefile=" + m_folder + "/dnsmasq.leases"}));
-    const Arguments serverListening = m_peer->Inside({"ss", "-Hunl", "sport", "=", ":67"});
-    ASSERT_TRUE(WaitFor([&] { return !RunCommand(serverListening).output.empty(); }, 10s)) << "dnsmasq did not start";
+    m_server = std::make_unique<DhcpServer>(*m_peer, "pdh0", "192.0.2", m_folder + "/dnsmasq.leases");
+    ASSERT_TRUE(m_server->Ready()) << "dnsmasq did not start";
 }
 
 void DhcpNetworkTest::TearDown() {
     // The backend leaves its DHCP clients running, as a system service does; the test ends its own.
-    for (const int pid : OwnClientPids()) kill(pid, SIGTERM);
-    WaitFor([&] { return OwnClientPids().empty(); }, 3s);
+    EndProcessesNaming(OwnClientMark());
     if (m_dhcpLinkName != kDhcpLink) RenameDhcpLink(kDhcpLink);
     m_server.reset();
     m_fixedLink.reset();
@@ -85,18 +72,9 @@ std::string DhcpNetworkTest::AwaitLease(const std::string& link) {
     return leased;
 }
 
-std::vector<int> DhcpNetworkTest::OwnClientPids() const {
-    std::vector<int> pids;
-    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
-        const std::string pid = entry.path().filename();
-        if (pid.find_first_not_of("0123456789") != std::string::npos) continue;
-        if (FileText(entry.path() / "cmdline").find(m_folder + "/state/dhclient.") != std::string::npos)
-            pids.push_back(std::stoi(pid));
-    }
-    return pids;
-}
+std::string DhcpNetworkTest::OwnClientMark() const { return m_folder + "/state/dhclient."; }
 
-bool DhcpNetworkTest::OwnClientRunning() const { return !OwnClientPids().empty(); }
+bool DhcpNetworkTest::OwnClientRunning() const { return !ProcessesNaming(OwnClientMark()).empty(); }
 
 void DhcpNetworkTest::RenameDhcpLink(const std::string& name) {
     RunChecked({"ip", "link", "set", "dev", m_dhcpLinkName, "down"});

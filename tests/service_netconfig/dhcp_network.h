@@ -50,12 +50,13 @@ protected:
     std::string m_dhcpLinkName = kDhcpLink;
 
 private:
-    std::vector<int> OwnClientPids() const;
+    // What the command line of a dhclient started by this test's backend holds.
+    std::string OwnClientMark() const;
 
     std::unique_ptr<PeerNamespace> m_peer;
     std::unique_ptr<VethPair> m_dhcpLink;
     std::unique_ptr<VethPair> m_fixedLink;
-    std::unique_ptr<BackgroundProcess> m_server;
+    std::unique_ptr<DhcpServer> m_server;
     std::string m_folder;
 };
 

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "service/command_error.h"
+#include "service/plain_text.h"
 
 namespace service {
 namespace {
@@ -29,6 +30,7 @@ ParamItem ParseItem(std::string_view item) {
     ParamItem parsed;
     if (item.starts_with(kTextTag)) {
         parsed.text = item.substr(kTextTag.size());
+        RequirePlainText(parsed.text, "parameter");
     } else if (item.starts_with(kNumberTag)) {
         parsed.kind = ParamItem::Kind::Number;
         parsed.text = item.substr(kNumberTag.size());
@@ -39,6 +41,27 @@ ParamItem ParseItem(std::string_view item) {
     return parsed;
 }
 
+// Checks every text of a document as the items are checked.
+class TextCheck : public pugi::xml_tree_walker {
+public:
+    bool for_each(pugi::xml_node& node) override {
+        if (node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata)
+            RequirePlainText(node.value(), std::string("the text of <") + node.parent().name() + ">");
+        return true;
+    }
+};
+
+// Line ends are kept as sent (not turned into LF), so that a CR in a name is refused, not lost.
+void ParseDocument(const std::string& text, pugi::xml_document& document) {
+    if (text.find('\0') != std::string::npos) throw CommandError("the parameter document holds a NUL, a control character that no name, path or address can hold");
+    const pugi::xml_parse_result result =
+        document.load_buffer(text.data(), text.size(), pugi::parse_default & ~pugi::parse_eol, pugi::encoding_utf8);
+    if (!result || !document.document_element())
+        throw CommandError(std::string("parameter document is not XML: ") + result.description());
+    TextCheck check;
+    document.traverse(check);
+}
+
 }  // namespace
 
 Params Params::Parse(const CString& paramText) {
@@ -46,10 +69,7 @@ Params Params::Parse(const CString& paramText) {
     const std::string text = ToUtf8(paramText);
     if (text.empty()) return params;
     if (!StartsWithTag(text)) {
-        params.m_document.emplace();
-        const pugi::xml_parse_result result = params.m_document->load_string(text.c_str());
-        if (!result || !params.m_document->document_element())
-            throw CommandError(std::string("parameter document is not XML: ") + result.description());
+        ParseDocument(text, params.m_document.emplace());
         return params;
     }
     size_t start = 0;
@@ -63,6 +83,12 @@ Params Params::Parse(const CString& paramText) {
 }
 
 pugi::xml_node Params::Root() const { return m_document ? m_document->document_element() : pugi::xml_node(); }
+
+pugi::xml_node Params::Document(const char* rootName) const {
+    if (!IsDocument() || std::string_view(Root().name()) != rootName)
+        throw CommandError(std::string("the parameter is not a <") + rootName + "> document");
+    return Root();
+}
 
 const std::string& Params::Text(size_t position) const {
     if (position >= m_items.size())

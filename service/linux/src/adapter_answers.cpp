@@ -91,9 +91,10 @@ std::string DnsAnswer() {
     std::vector<std::string> ipv4;
     for (const IpAddress& server : *servers)
         if (server.IsV4() && ipv4.size() < 2) ipv4.push_back(server.ToText());
-    ipv4.resize(2);
     pugi::xml_document document;
     pugi::xml_node root = document.append_child("DNSInfo");
+    if (ipv4.empty()) return DocumentText(document);  // no server: a root without children
+    ipv4.resize(2);
     AppendTextElement(root, "PreferedDNS", ipv4[0]);
     AppendTextElement(root, "AlternateDNS", ipv4[1]);
     return DocumentText(document);
@@ -109,8 +110,9 @@ std::string DhcpAnswer(const std::vector<Adapter>& adapters, const std::string& 
     return DocumentText(document);
 }
 
-std::string ConnectionAnswer(const std::vector<Adapter>& adapters, const std::string& name, bool firewallOn) {
-    const Adapter& adapter = AdapterNamed(adapters, name);
+std::string ConnectionAnswer(const std::vector<Adapter>& adapters, const ConnectionQuery& query, bool firewallOn) {
+    const Adapter& adapter = AdapterNamed(adapters, query.adapter);
+    RequireAdapterIndex(query, adapter.index);
     pugi::xml_document document;
     pugi::xml_node root = document.append_child("ConnInfo");
     AppendTextElement(root, "ConnTime", std::to_string(ConnectionSeconds(adapter)));

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "adapter_table.h"
+#include "service/addressing_params.h"
 
 namespace service::linux_system {
 
@@ -18,8 +19,8 @@ std::string AdapterConfigAnswer(const std::vector<Adapter>& adapters, const DnsS
 std::string DnsAnswer();
 // GETDHCPINFO for one adapter; throws CommandError for an unknown one.
 std::string DhcpAnswer(const std::vector<Adapter>& adapters, const std::string& name);
-// GETCONNINFO for one adapter; throws CommandError for an unknown one.
-std::string ConnectionAnswer(const std::vector<Adapter>& adapters, const std::string& name, bool firewallOn);
+// GETCONNINFO for one adapter; throws CommandError for an unknown one or an index not its own.
+std::string ConnectionAnswer(const std::vector<Adapter>& adapters, const ConnectionQuery& query, bool firewallOn);
 
 // The adapter whose name reads as this text (names are compared as the pages see them, after the
 // UTF-16 round trip); throws CommandError when there is none.

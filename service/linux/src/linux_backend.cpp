@@ -12,11 +12,13 @@
 #include "managers/desktop_managers.h"
 #include "monitor_commands.h"
 #include "service/addressing.h"
+#include "service/addressing_params.h"
 #include "service/change_authorization.h"
 #include "service/command_error.h"
 #include "service/command_table.h"
 #include "service/firewall.h"
-#include "service/firewall_documents.h"
+#include "service/firewall_params.h"
+#include "service/monitor_params.h"
 #include "service/params.h"
 
 namespace service {
@@ -96,16 +98,16 @@ private:
             case Command::GetAdapterConfigInfo:
                 return AdapterConfigAnswer(ReadAdapters(), [this](const std::string& name) { return DnsServersOf(name); });
             case Command::GetDnsInfo: return DnsAnswer();
-            case Command::GetDhcpInfo: return DhcpAnswer(ReadAdapters(), params.Text(0));
-            case Command::GetConnInfo: return ConnectionAnswer(ReadAdapters(), params.Text(0), FirewallOn());
-            case Command::SetDhcpEnable: m_addressing.EnableDhcp(params.Text(0), params.Count() > 1 ? params.Text(1) : ""); return {};
-            case Command::RegSetIp: m_addressing.StoreFixed(netconfig::AdapterSettingsFrom(params, "REGIP")); return {};
-            case Command::SetNetworkParm: m_addressing.ApplyStored(netconfig::AdapterSettingsFrom(params, "AdapterInfo")); return {};
-            case Command::GetSysPortListMonitor: return m_endpoints.Answer(ShowLocal(params));
-            case Command::GetPortListMonitor: return m_monitor.Rates();
+            case Command::GetDhcpInfo: return DhcpAnswer(ReadAdapters(), ReadAdapterName(params));
+            case Command::GetConnInfo: return ConnectionAnswer(ReadAdapters(), ReadConnectionQuery(params), FirewallOn());
+            case Command::SetDhcpEnable: m_addressing.EnableDhcp(ReadDhcpRequest(params)); return {};
+            case Command::RegSetIp: m_addressing.StoreFixed(ReadAdapterSettings(params, "REGIP")); return {};
+            case Command::SetNetworkParm: m_addressing.ApplyStored(ReadAdapterSettings(params, "AdapterInfo")); return {};
+            case Command::GetSysPortListMonitor: return m_endpoints.Answer(ReadLocalFlag(params));
+            case Command::GetPortListMonitor: ReadLocalFlag(params); return m_monitor.Rates();
             case Command::GetDescriptionsMonitor: return m_monitor.Descriptions();
-            case Command::InitNetMonitor: m_monitor.Open(params); return {};
-            case Command::ClearNetMonitor: m_monitor.Clear(); return {};
+            case Command::InitNetMonitor: m_monitor.Open(ReadAdapterPosition(params)); return {};
+            case Command::ClearNetMonitor: ReadSettlingTime(params); m_monitor.Clear(); return {};
             case Command::CloseNetMonitor: m_monitor.Close(); return {};
             default: return FirewallAnswer(info.command, params);
         }
@@ -116,12 +118,12 @@ private:
             case Command::FirewallIsOn: return m_firewall.IsOn() ? "1" : "0";
             case Command::FirewallEnable: m_firewall.SetEnabled(true); return {};
             case Command::FirewallDisable: m_firewall.SetEnabled(false); return {};
-            case Command::FirewallAppAdd: m_firewall.AddProgram(params.Text(0)); return {};
-            case Command::FirewallAppRemove: m_firewall.RemoveProgram(params.Text(0)); return {};
-            case Command::FirewallAppEnable: m_firewall.SetProgramsEnabled(nftables::ProgramSwitchesFrom(params)); return {};
-            case Command::FirewallPortAdd: m_firewall.AddPort(nftables::PortExceptionFrom(params)); return {};
-            case Command::FirewallPortRemove: m_firewall.RemovePort(nftables::PortKeyFrom(params)); return {};
-            case Command::FirewallPortEnable: m_firewall.SetPortsEnabled(nftables::PortSwitchesFrom(params)); return {};
+            case Command::FirewallAppAdd: m_firewall.AddProgram(ReadProgramPath(params)); return {};
+            case Command::FirewallAppRemove: m_firewall.RemoveProgram(ReadProgramPath(params)); return {};
+            case Command::FirewallAppEnable: m_firewall.SetProgramsEnabled(ReadProgramSwitches(params)); return {};
+            case Command::FirewallPortAdd: m_firewall.AddPort(PortExceptionOf(ReadPortInfo(params))); return {};
+            case Command::FirewallPortRemove: m_firewall.RemovePort(ReadPortRemoval(params)); return {};
+            case Command::FirewallPortEnable: m_firewall.SetPortsEnabled(ReadPortSwitches(params)); return {};
             case Command::FirewallGetException: return m_firewall.ExceptionListXml();
             default: throw CommandError("the command is not known to this backend");
         }
@@ -142,7 +144,10 @@ private:
         }
     }
 
-    static bool ShowLocal(const Params& params) { return params.Count() > 0 && params.Number(0) != 0; }
+    // A port the page adds is enabled, for any computer.
+    static nftables::PortException PortExceptionOf(const PortAddition& addition) {
+        return {addition.key.port, addition.key.protocol, addition.name};
+    }
 
     ChangeAuthorization m_authorization;
     EndpointLister m_endpoints;

@@ -35,19 +35,18 @@ std::vector<std::string> NamesOf(const std::vector<Adapter>& adapters) {
 
 }  // namespace
 
-void MonitorCommands::Open(const Params& params) {
+void MonitorCommands::Open(std::optional<int64_t> position) {
     const std::vector<Adapter> adapters = ReadAdapters();
-    if (params.Count() == 0) {
+    if (!position) {
         const Adapter* adapter = PlainStartAdapter(adapters);
         if (!adapter) throw CommandError("no network adapter is connected");
         m_monitor.Watch(*adapter);
         return;
     }
-    const int64_t position = params.Number(0);
     const std::vector<std::string> names = m_describedNames.empty() ? NamesOf(adapters) : m_describedNames;
-    if (position < 0 || position >= static_cast<int64_t>(names.size()))
-        throw CommandError("there is no network adapter at position " + std::to_string(position));
-    const std::string& name = names[static_cast<size_t>(position)];
+    if (*position < 0 || *position >= static_cast<int64_t>(names.size()))
+        throw CommandError("there is no network adapter at position " + std::to_string(*position));
+    const std::string& name = names[static_cast<size_t>(*position)];
     const Adapter* adapter = ByKernelName(adapters, name);
     if (!adapter) throw CommandError("network adapter \"" + PageText(name) + "\" is gone");
     m_monitor.Watch(*adapter);

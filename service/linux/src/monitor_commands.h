@@ -2,20 +2,21 @@
 // close, the description list and the rate reading.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "service/params.h"
 #include "traffic_monitor.h"
 
 namespace service::linux_system {
 
 class MonitorCommands {
 public:
-    // INITNETMONITOR. Without a parameter: the adapter of the default route (else the first one
-    // that is up); with "DW**n": entry n of the last description list. Throws CommandError when
-    // there is no such adapter.
-    void Open(const Params& params);
+    // INITNETMONITOR. Without a position: the adapter of the default route (else the first one
+    // that is up); with one: entry n of the last description list. Throws CommandError when there
+    // is no such adapter.
+    void Open(std::optional<int64_t> position);
     void Clear();  // CLEARNETMONITOR: the measurement starts again; harmless while closed
     void Close();  // CLOSENETMONITOR: harmless while closed
     std::string Descriptions();  // GETDESCRIPTIONSMONITOR

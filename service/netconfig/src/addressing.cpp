@@ -9,7 +9,6 @@
 #include "addressing_state.h"
 #include "change_journal.h"
 #include "dhcp_clients.h"
-#include "dns_list.h"
 #include "kernel_error.h"
 #include "kernel_network.h"
 #include "resolver_file.h"
@@ -45,30 +44,6 @@ std::string Quoted(const std::string& name) { return "\"" + name + "\""; }
 std::string Describe(const Ipv4Entry& entry) { return FormatIpv4(entry.address) + "/" + std::to_string(entry.prefix); }
 std::string Describe(const DefaultRouteEntry& route) {
     return "the default route" + (route.gateway ? " through " + FormatIpv4(route.gateway) : std::string());
-}
-
-uint32_t AddressParam(const std::string& text, const char* what) {
-    const auto address = ParseIpv4(text);
-    if (!address) throw CommandError(std::string(what) + " \"" + text + "\" is not a dotted IPv4 address");
-    return *address;
-}
-
-// An address that may be left out: "" and 0.0.0.0 (a blank field) give none.
-std::optional<uint32_t> OptionalAddressParam(const std::string& text, const char* what) {
-    const uint32_t address = text.empty() ? 0 : AddressParam(text, what);
-    return address ? std::optional<uint32_t>(address) : std::nullopt;
-}
-
-FixedConfig FixedConfigParam(const AdapterSettings& settings) {
-    FixedConfig config;
-    config.ip = AddressParam(settings.ip, "IP");
-    if (config.ip == 0) throw CommandError("IP 0.0.0.0 is not an address for an adapter");
-    config.mask = AddressParam(settings.mask, "NetMask");
-    if (!IsContiguousMask(config.mask))
-        throw CommandError("NetMask \"" + settings.mask + "\" is not a contiguous mask");
-    config.gateway = OptionalAddressParam(settings.gateway, "NetGate").value_or(0);
-    config.dns = ParseDnsList(settings.dns);
-    return config;
 }
 
 std::vector<Ipv4Entry> AddressesOf(KernelNetwork& kernel, int index) {
@@ -113,12 +88,12 @@ public:
                      m_options.leaseDirectory, m_options.stateDirectory}),
           m_resolver(m_options.resolverFile, m_options.stateDirectory / "resolv.conf.original") {}
 
-    void EnableDhcp(const std::string& adapter, const std::string& dnsList) {
+    void EnableDhcp(const std::string& adapter, const std::vector<uint32_t>& dns) {
         KernelNetwork kernel = OpenKernel();
         const int index = RequireAdapter(kernel, adapter);
         AddressingState next = State();
         AdapterRecord& record = next.adapters[adapter];
-        record.dns = ParseDnsList(dnsList);
+        record.dns = dns;
         record.stored.reset();
         ChangeJournal journal;
         if (!m_clients.Serving(adapter, index)) {
@@ -134,7 +109,7 @@ public:
     void StoreFixed(const AdapterSettings& settings) {
         KernelNetwork kernel = OpenKernel();
         const int index = RequireAdapter(kernel, settings.adapter);
-        const FixedConfig config = FixedConfigParam(settings);
+        const FixedConfig config = ReadFixedSettings(settings);
         RequireFree(kernel, index, config.ip);
         AddressingState next = State();
         next.adapters[settings.adapter].stored = config;
@@ -151,8 +126,8 @@ public:
         if (!record.stored)
             throw CommandError("adapter " + Quoted(adapter) + " has no stored fixed configuration (REGSETIP stores one)");
         FixedConfig config = *record.stored;
-        const std::optional<uint32_t> replaced = OptionalAddressParam(previous.ip, "IP");
-        if (std::vector<uint32_t> dns = ParseDnsList(previous.dns); !dns.empty()) config.dns = std::move(dns);
+        const std::optional<uint32_t> replaced = ReadReplacedAddress(previous);
+        if (std::vector<uint32_t> dns = ReadDnsList(previous.dns); !dns.empty()) config.dns = std::move(dns);
         RequireFree(kernel, index, config.ip);
 
         ChangeJournal journal;
@@ -236,7 +211,7 @@ private:
 Addressing::Addressing(AddressingOptions options) : m_impl(std::make_unique<Impl>(std::move(options))) {}
 Addressing::~Addressing() = default;
 
-void Addressing::EnableDhcp(const std::string& adapter, const std::string& dnsList) { m_impl->EnableDhcp(adapter, dnsList); }
+void Addressing::EnableDhcp(const std::string& adapter, const std::vector<uint32_t>& dns) { m_impl->EnableDhcp(adapter, dns); }
 void Addressing::StoreFixed(const AdapterSettings& settings) { m_impl->StoreFixed(settings); }
 void Addressing::ApplyStored(const AdapterSettings& previous) { m_impl->ApplyStored(previous); }
 std::string Addressing::DnsServersOf(const std::string& adapter) { return m_impl->DnsServersOf(adapter); }

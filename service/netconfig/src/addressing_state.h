@@ -9,16 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "service/addressing_params.h"
+
 namespace service::netconfig {
 
-struct FixedConfig {
-    uint32_t ip = 0;
-    uint32_t mask = 0;
-    uint32_t gateway = 0;  // 0: none
-    std::vector<uint32_t> dns;
-
-    friend bool operator==(const FixedConfig&, const FixedConfig&) = default;
-};
+using FixedConfig = FixedSettings;
 
 struct AdapterRecord {
     std::vector<uint32_t> dns;

@@ -1,6 +1,5 @@
 #include "exception_list.h"
 
-#include "service/firewall_documents.h"
 #include "service/xml_text.h"
 
 namespace service::nftables {

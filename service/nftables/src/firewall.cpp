@@ -13,13 +13,10 @@
 #include "ruleset_text.h"
 #include "scope.h"
 #include "service/command_error.h"
-#include "service/firewall_documents.h"
 
 namespace service::nftables {
 
 namespace {
-
-std::string PortText(const PortKey& key) { return std::to_string(key.port) + " (" + ProtocolText(key.protocol) + ")"; }
 
 auto PortMatching(std::vector<PortException>& ports, const PortKey& key) {
     return std::ranges::find_if(ports, [&](const PortException& port) {
@@ -219,7 +216,7 @@ void Firewall::AddProgram(const std::string& path) {
             throw CommandError("\"" + path + "\" is not a full path; a program exception names its program by its full path");
         if (std::ranges::find(state.programs, path, &ProgramException::path) != state.programs.end())
             throw CommandError("\"" + path + "\" already has a program exception");
-        state.programs.push_back({path, path.substr(path.find_last_of('/') + 1), "*", true});
+        state.programs.push_back({path, ProgramName(path), "*", true});
     });
 }
 

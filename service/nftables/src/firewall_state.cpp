@@ -4,7 +4,6 @@
 
 #include "scope.h"
 #include "service/command_error.h"
-#include "service/firewall_documents.h"
 #include "service/state_file.h"
 
 namespace service::nftables {
@@ -23,7 +22,7 @@ ProgramException ProgramOf(const json& entry) {
 PortException PortOf(const json& entry) {
     const int number = entry.at("port");
     if (number < 1 || number > 65535) throw std::invalid_argument("port " + std::to_string(number) + " out of range");
-    PortException port{static_cast<uint16_t>(number), ProtocolParam(entry.at("protocol")), entry.at("name"),
+    PortException port{static_cast<uint16_t>(number), ReadProtocol(entry.at("protocol").get<std::string>()), entry.at("name"),
                        entry.at("scope"), entry.at("enabled")};
     RequireScope(port.scope);
     return port;

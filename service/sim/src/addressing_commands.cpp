@@ -1,8 +1,8 @@
 #include <algorithm>
-#include <sstream>
 
 #include "answer_document.h"
 #include "commands.h"
+#include "service/addressing_params.h"
 #include "service/command_error.h"
 #include "service/ipv4.h"
 
@@ -14,38 +14,10 @@ constexpr const char* kDhcpBroadcast = "255.255.255.255";
 
 std::string OptionalAddress(uint32_t address) { return address ? FormatIpv4(address) : ""; }
 
-std::string BlankJoined(const std::vector<uint32_t>& addresses) {
-    std::string text;
-    for (const uint32_t address : addresses) {
-        if (!text.empty()) text += ' ';
-        text += FormatIpv4(address);
-    }
-    return text;
-}
-
 Adapter& AdapterNamed(Machine& machine, const std::string& name) {
     Adapter* adapter = machine.FindAdapter(name);
     if (!adapter) throw CommandError("unknown adapter \"" + name + "\"");
     return *adapter;
-}
-
-uint32_t AddressParam(const std::string& text, const char* what) {
-    const auto address = ParseIpv4(text);
-    if (!address) throw CommandError(std::string(what) + " \"" + text + "\" is not a dotted IPv4 address");
-    return *address;
-}
-
-// "10.0.0.1,10.0.0.2" (commas or blanks); 0.0.0.0 stands for a field left blank and is dropped.
-std::vector<uint32_t> DnsListParam(const std::string& text) {
-    std::string words = text;
-    std::ranges::replace(words, ',', ' ');
-    std::istringstream stream(words);
-    std::vector<uint32_t> servers;
-    for (std::string word; stream >> word;) {
-        const uint32_t server = AddressParam(word, "DNS server");
-        if (server != 0) servers.push_back(server);
-    }
-    return servers;
 }
 
 void RequireFreeAddress(const Machine& machine, const Adapter& adapter, uint32_t ip) {
@@ -55,18 +27,10 @@ void RequireFreeAddress(const Machine& machine, const Adapter& adapter, uint32_t
     }
 }
 
-StoredConfig FixedConfigParam(const Machine& machine, const Adapter& adapter, const pugi::xml_node& root) {
-    StoredConfig config;
-    config.address.ip = AddressParam(ChildText(root, "IP"), "IP");
-    if (config.address.ip == 0) throw CommandError("IP 0.0.0.0 is not an address for an adapter");
-    config.address.mask = AddressParam(ChildText(root, "NetMask"), "NetMask");
-    if (!IsContiguousMask(config.address.mask))
-        throw CommandError("NetMask \"" + FormatIpv4(config.address.mask) + "\" is not a contiguous mask");
-    const std::string gateway = ChildText(root, "NetGate");
-    config.address.gateway = gateway.empty() ? 0 : AddressParam(gateway, "NetGate");
-    config.dns = DnsListParam(ChildText(root, "DNSServer"));
-    RequireFreeAddress(machine, adapter, config.address.ip);
-    return config;
+StoredConfig FixedConfigParam(const Machine& machine, const Adapter& adapter, const AdapterSettings& settings) {
+    const FixedSettings fixed = ReadFixedSettings(settings);
+    RequireFreeAddress(machine, adapter, fixed.ip);
+    return {{fixed.ip, fixed.mask, fixed.gateway}, fixed.dns};
 }
 
 void AppendAdapter(pugi::xml_node root, const Machine& machine, const Adapter& adapter) {
@@ -78,7 +42,7 @@ void AppendAdapter(pugi::xml_node root, const Machine& machine, const Adapter& a
     AppendTextElement(root, "IP", FormatIpv4(adapter.Ip()));
     AppendTextElement(root, "Mask", FormatIpv4(adapter.Mask()));
     AppendTextElement(root, "Gateway", OptionalAddress(adapter.Gateway()));
-    AppendTextElement(root, "DNS", BlankJoined(adapter.dns));
+    AppendTextElement(root, "DNS", DnsListText(adapter.dns));
     AppendTextElement(root, "DhcpEnabled", adapter.OnDhcp() ? "1" : "0");
     const bool leased = adapter.lease && adapter.dhcpServer;
     AppendTextElement(root, "DhcpServer",
@@ -99,7 +63,7 @@ std::string GetAdapterConfigInfo(Request& request) {
 }
 
 std::string GetDhcpInfo(Request& request) {
-    const Adapter& adapter = AdapterNamed(request.machine, request.params.Text(0));
+    const Adapter& adapter = AdapterNamed(request.machine, ReadAdapterName(request.params));
     const bool leased = adapter.lease && adapter.dhcpServer;
     AnswerDocument answer("DhcpInfo");
     AppendTextElement(answer.Root(), "DhcpServer", leased ? FormatIpv4(adapter.dhcpServer->address) : "");
@@ -113,10 +77,9 @@ std::string GetDhcpInfo(Request& request) {
 }
 
 std::string GetConnInfo(Request& request) {
-    const Adapter& adapter = AdapterNamed(request.machine, request.params.Text(0));
-    if (request.params.Count() > 1 && request.params.Number(1) != adapter.index)
-        throw CommandError("adapter \"" + adapter.name + "\" has index " + std::to_string(adapter.index) + ", not " +
-                           request.params.Text(1));
+    const ConnectionQuery query = ReadConnectionQuery(request.params);
+    const Adapter& adapter = AdapterNamed(request.machine, query.adapter);
+    RequireAdapterIndex(query, adapter.index);
     const int64_t seconds = std::chrono::floor<std::chrono::seconds>(request.now - adapter.connectedSince).count();
     AnswerDocument answer("ConnInfo");
     AppendTextElement(answer.Root(), "ConnTime", std::to_string(std::clamp<int64_t>(seconds, 0, 0x7FFFFFFF)));
@@ -136,36 +99,35 @@ std::string GetDnsInfo(Request& request) {
 }
 
 std::string SetDhcpEnable(Request& request) {
-    Adapter& adapter = AdapterNamed(request.machine, request.params.Text(0));
-    std::vector<uint32_t> dns = request.params.Count() > 1 ? DnsListParam(request.params.Text(1)) : std::vector<uint32_t>{};
+    DhcpRequest dhcp = ReadDhcpRequest(request.params);
+    Adapter& adapter = AdapterNamed(request.machine, dhcp.adapter);
     if (!adapter.OnDhcp()) {
         adapter.fixed.reset();
         adapter.lease.reset();
         adapter.acquiringSince = request.now;
     }
     adapter.stored.reset();
-    adapter.dns = std::move(dns);
+    adapter.dns = std::move(dhcp.dns);
     return "";
 }
 
 std::string RegSetIp(Request& request) {
-    const pugi::xml_node root = DocumentParam(request, "REGIP");
-    Adapter& adapter = AdapterNamed(request.machine, ChildText(root, "AdapterName"));
-    adapter.stored = FixedConfigParam(request.machine, adapter, root);
+    const AdapterSettings settings = ReadAdapterSettings(request.params, "REGIP");
+    Adapter& adapter = AdapterNamed(request.machine, settings.adapter);
+    adapter.stored = FixedConfigParam(request.machine, adapter, settings);
     return "";
 }
 
 std::string SetNetworkParm(Request& request) {
-    const pugi::xml_node root = DocumentParam(request, "AdapterInfo");
-    Adapter& adapter = AdapterNamed(request.machine, ChildText(root, "AdapterName"));
+    const AdapterSettings previous = ReadAdapterSettings(request.params, "AdapterInfo");
+    Adapter& adapter = AdapterNamed(request.machine, previous.adapter);
     if (!adapter.stored) throw CommandError("adapter \"" + adapter.name + "\" has no stored fixed configuration");
-    const std::string replaced = ChildText(root, "IP");
-    if (!replaced.empty() && AddressParam(replaced, "IP") != adapter.Ip())
-        throw CommandError("adapter \"" + adapter.name + "\" does not hold " + replaced + " (it holds " +
+    if (const auto replaced = ReadReplacedAddress(previous); replaced && *replaced != adapter.Ip())
+        throw CommandError("adapter \"" + adapter.name + "\" does not hold " + previous.ip + " (it holds " +
                            FormatIpv4(adapter.Ip()) + ")");
     StoredConfig config = *adapter.stored;
     RequireFreeAddress(request.machine, adapter, config.address.ip);
-    if (const std::vector<uint32_t> dns = DnsListParam(ChildText(root, "DNSServer")); !dns.empty()) config.dns = dns;
+    if (std::vector<uint32_t> dns = ReadDnsList(previous.dns); !dns.empty()) config.dns = std::move(dns);
     adapter.fixed = config.address;
     adapter.lease.reset();
     adapter.dns = std::move(config.dns);

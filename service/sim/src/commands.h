@@ -16,9 +16,6 @@ struct Request {
     Millis now;
 };
 
-// The root of the document parameter; throws CommandError unless it is a document with that root.
-pugi::xml_node DocumentParam(const Request& request, const char* rootName);
-
 // Addressing: adapters, DHCP, DNS.
 std::string GetAdapterConfigInfo(Request& request);
 std::string GetDhcpInfo(Request& request);

@@ -4,6 +4,7 @@
 #include "answer_document.h"
 #include "commands.h"
 #include "service/command_error.h"
+#include "service/monitor_params.h"
 #include "traffic.h"
 
 namespace service::sim {
@@ -14,8 +15,6 @@ std::string RateText(double kiloBytesPerSecond) {
     std::snprintf(text, sizeof text, "%.2f", kiloBytesPerSecond);
     return text;
 }
-
-bool ShowLocalParam(const Request& request) { return request.params.Number(0) != 0; }
 
 const Adapter& WatchedAdapter(const Machine& machine) {
     if (!machine.monitor.open || machine.monitor.adapter >= machine.adapters.size())
@@ -31,7 +30,8 @@ void Watch(Machine& machine, size_t position, Millis now) {
 
 std::string InitNetMonitor(Request& request) {
     Machine& machine = request.machine;
-    if (request.params.Count() == 0) {
+    const std::optional<int64_t> position = ReadAdapterPosition(request.params);
+    if (!position) {
         const auto active = std::ranges::find_if(machine.adapters, [](const Adapter& adapter) {
             return adapter.Ip() != 0 && adapter.Gateway() != 0;
         });
@@ -40,12 +40,11 @@ std::string InitNetMonitor(Request& request) {
         Watch(machine, static_cast<size_t>(active - machine.adapters.begin()), request.now);
         return "";
     }
-    const int64_t position = request.params.Number(0);
-    if (position < 0 || position >= static_cast<int64_t>(machine.adapters.size()))
-        throw CommandError("there is no adapter at position " + request.params.Text(0));
-    const Adapter& adapter = machine.adapters[static_cast<size_t>(position)];
+    if (*position < 0 || *position >= static_cast<int64_t>(machine.adapters.size()))
+        throw CommandError("there is no adapter at position " + std::to_string(*position));
+    const Adapter& adapter = machine.adapters[static_cast<size_t>(*position)];
     if (adapter.Ip() == 0) throw CommandError("adapter \"" + adapter.name + "\" has no address to monitor");
-    Watch(machine, static_cast<size_t>(position), request.now);
+    Watch(machine, static_cast<size_t>(*position), request.now);
     return "";
 }
 
@@ -57,8 +56,7 @@ std::string CloseNetMonitor(Request& request) {
 // The number the page sends after an adapter change (a settling time it waits itself) is read and
 // not used.
 std::string ClearNetMonitor(Request& request) {
-    if (request.params.Count() > 0 && request.params.Number(0) < 0)
-        throw CommandError("a settling time of " + request.params.Text(0) + " ms");
+    ReadSettlingTime(request.params);
     WatchedAdapter(request.machine);
     request.machine.monitor.windowStart = request.now;
     return "";
@@ -75,7 +73,7 @@ std::string GetDescriptionsMonitor(Request& request) {
 
 std::string GetPortListMonitor(Request& request) {
     Machine& machine = request.machine;
-    const bool showLocal = ShowLocalParam(request);
+    const bool showLocal = ReadLocalFlag(request.params);
     const Adapter& adapter = WatchedAdapter(machine);
     AnswerDocument answer("PortList");
     pugi::xml_node tcp = answer.Root().append_child("TCP");
@@ -97,7 +95,7 @@ std::string GetPortListMonitor(Request& request) {
 
 std::string GetSysPortListMonitor(Request& request) {
     const Machine& machine = request.machine;
-    const bool showLocal = ShowLocalParam(request);
+    const bool showLocal = ReadLocalFlag(request.params);
     AnswerDocument answer("SysPortList");
     pugi::xml_node tcp = answer.Root().append_child("TCP");
     pugi::xml_node udp = answer.Root().append_child("UDP");

@@ -148,4 +148,27 @@ TEST_P(AddressingSuite, ConnectionTimeGrowsWithTheClock) {
     EXPECT_GE(after - before, 2);
 }
 
+// A server typed into both DNS fields is one server.
+TEST_P(AddressingSuite, DnsServerNamedTwiceIsListedOnce) {
+    const Elements before = AdapterNamed(m_machine.fixedAdapter);
+    ASSERT_EQ(Send(Command::RegSetIp,
+                   RegIp("REGIP", m_machine.fixedAdapter, m_machine.freeAddress, m_machine.freeMask, "", "192.0.2.53,192.0.2.53"),
+                   "SZ"),
+              "");
+    ASSERT_EQ(Send(Command::SetNetworkParm,
+                   RegIp("AdapterInfo", m_machine.fixedAdapter, Text(before, "IP"), Text(before, "Mask"), "", ""), "SZ"),
+              "");
+    EXPECT_EQ(Text(AdapterNamed(m_machine.fixedAdapter), "DNS"), "192.0.2.53");
+}
+
+// Name and index come from one adapter group; when they disagree the record names no one adapter.
+TEST_P(AddressingSuite, ConnectionQueryWithAnotherIndexIsRefused) {
+    const Elements adapter = AdapterNamed(m_machine.fixedAdapter);
+    const std::string other = std::to_string(std::stoll(Text(adapter, "Index")) + 1000);
+    const std::string answer = Send(Command::GetConnInfo, "SZ**" + Text(adapter, "Name") + "%%DW**" + other, "SZDW");
+    EXPECT_FALSE(answer.empty());
+    EXPECT_NE(answer.front(), '<') << answer;
+    EXPECT_NE(m_returned, 0);
+}
+
 }  // namespace service::suite

@@ -1,3 +1,4 @@
+#include "service/firewall_params.h"
 #include "service_suite.h"
 
 namespace service::suite {
@@ -79,6 +80,41 @@ TEST_P(FirewallSuite, EnableDocumentNamingAnUnknownEntryChangesNothing) {
                              "<Enable>0</Enable>\n</Apps>\n",
                              "SZ")));
     EXPECT_EQ(Send(Command::FirewallGetException), before);
+    EXPECT_EQ(Send(Command::FirewallAppRemove, "SZ**" + path, "SZ"), "");
+}
+
+// The page sends the number as typed; zeros in front do not make another port.
+TEST_P(FirewallSuite, PortNumberWithLeadingZerosIsThatPort) {
+    auto ports = [this] { return Runs(Children(Send(Command::FirewallGetException), "Ports"), "Port"); };
+    EXPECT_EQ(Send(Command::FirewallPortAdd, PortInfo("000000047002", "TCP", "Zeros"), "SZ"), "");
+    EXPECT_EQ(Text(ports().back(), "Port"), "47002");
+    EXPECT_EQ(Send(Command::FirewallPortRemove, "DW**000000047002%%SZ**TCP", "DWSZ"), "");
+}
+
+// What is stored reads back exactly; what could not (a control character) is refused.
+TEST_P(FirewallSuite, NamesAndPathsReadBackExactlyOrAreRefused) {
+    const std::string name = "Suite <&> \"port\" 'x' 端口";
+    const std::string path = "/opt/suite tool/a&b <x>.bin";
+    auto exceptions = [this] { return Send(Command::FirewallGetException); };
+    EXPECT_EQ(Send(Command::FirewallPortAdd, PortInfoDocument("47003", "UDP", name), "SZ"), "");
+    EXPECT_EQ(Text(Runs(Children(exceptions(), "Ports"), "Port").back(), "Name"), name);
+    EXPECT_EQ(Send(Command::FirewallAppAdd, "SZ**" + path, "SZ"), "");
+    const Elements app = Runs(Children(exceptions(), "Apps"), "Path").back();
+    EXPECT_EQ(Text(app, "Path"), path);
+    EXPECT_EQ(Text(app, "Name"), "a&b <x>.bin");
+
+    const std::string before = exceptions();
+    using namespace std::string_literals;
+    for (const auto& [command, param] :
+         {std::pair{Command::FirewallPortAdd, PortInfoDocument("47004", "TCP", "web\r\nport")},
+          std::pair{Command::FirewallPortAdd, PortInfoDocument("47004", "TCP", "tab\tname")},
+          std::pair{Command::FirewallAppAdd, "SZ**/usr/bin/a\0b"s}, std::pair{Command::FirewallAppAdd, "SZ**/usr/bin/a\nb"s}}) {
+        const std::string answer = Send(command, param, "SZ");
+        EXPECT_TRUE(IsError(answer)) << param;
+        EXPECT_NE(answer.find("control character"), std::string::npos) << answer;
+    }
+    EXPECT_EQ(exceptions(), before);
+    EXPECT_EQ(Send(Command::FirewallPortRemove, "DW**47003%%SZ**UDP", "DWSZ"), "");
     EXPECT_EQ(Send(Command::FirewallAppRemove, "SZ**" + path, "SZ"), "");
 }
 

@@ -25,12 +25,15 @@ class Params {
 public:
     // Throws CommandError for a malformed text: an item without a known tag, a number item that is
     // not an optionally signed run of decimal digits (or does not fit 64 bits), a document that
-    // does not parse.
+    // does not parse, and a text item or document text that holds a control character
+    // (service/plain_text.h).
     static Params Parse(const CString& paramText);
 
     bool IsDocument() const { return m_document.has_value(); }
     // The root element of the document (an empty node when the text was not a document).
     pugi::xml_node Root() const;
+    // The root of the document; throws CommandError unless the text was a document with that root.
+    pugi::xml_node Document(const char* rootName) const;
     const std::vector<ParamItem>& Items() const { return m_items; }
     size_t Count() const { return m_items.size(); }
 

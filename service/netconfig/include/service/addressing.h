@@ -7,9 +7,11 @@
 
 #include <filesystem>
 #include <memory>
+#include <cstdint>
 #include <string>
+#include <vector>
 
-#include "service/params.h"
+#include "service/addressing_params.h"
 
 namespace service::netconfig {
 
@@ -23,18 +25,7 @@ struct AddressingOptions {
     std::filesystem::path dhcpHook;
 };
 
-// The five texts of a REGIP or AdapterInfo document, as sent.
-struct AdapterSettings {
-    std::string adapter;
-    std::string ip;
-    std::string mask;
-    std::string gateway;
-    std::string dns;
-};
-
-// The settings of a REGSETIP ("REGIP") or SETNETWORKPARM ("AdapterInfo") parameter; throws
-// CommandError unless it is a document with that root.
-AdapterSettings AdapterSettingsFrom(const Params& params, const char* rootName);
+using service::AdapterSettings;
 
 class Addressing {
 public:
@@ -45,9 +36,11 @@ public:
 
     // SETDHCPENABLE: the adapter gets its address from a DHCP client (this backend's dhclient
     // unless one serves it already); its fixed addresses and default routes go. A non-empty DNS
-    // list ("a,b") becomes the adapter's name servers, an empty one leaves them to the lease.
-    void EnableDhcp(const std::string& adapter, const std::string& dnsList);
-    // REGSETIP: checks and stores the fixed configuration; the adapter is not touched.
+    // list becomes the adapter's name servers, an empty one leaves them to the lease.
+    void EnableDhcp(const std::string& adapter, const std::vector<uint32_t>& dns);
+    void EnableDhcp(const DhcpRequest& request) { EnableDhcp(request.adapter, request.dns); }
+    // REGSETIP: checks and stores the fixed configuration (ReadFixedSettings); the adapter is not
+    // touched.
     void StoreFixed(const AdapterSettings& settings);
     // SETNETWORKPARM: applies the stored configuration. previous names the addresses to replace
     // (the page sends the adapter's former address, mask and gateway); its DNS list, when not

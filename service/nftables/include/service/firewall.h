@@ -13,9 +13,15 @@
 #include <string>
 #include <vector>
 
+#include "service/firewall_params.h"
+
 namespace service::nftables {
 
-enum class Protocol { Tcp, Udp };
+// The page's terms, read by service/firewall_params.h.
+using service::PortKey;
+using service::PortSwitch;
+using service::ProgramSwitch;
+using service::Protocol;
 
 // Scopes: "*" (any computer), "LocalSubNet" (any letter case: the networks of the machine's
 // adapters) or a comma-separated list of addresses and networks ("192.0.2.7,198.51.100.0/24",
@@ -39,21 +45,6 @@ struct ProgramException {
     bool enabled = true;
 
     friend bool operator==(const ProgramException&, const ProgramException&) = default;
-};
-
-struct PortKey {
-    uint16_t port = 0;
-    Protocol protocol = Protocol::Tcp;
-};
-
-struct PortSwitch {
-    PortKey key;
-    bool enabled = false;
-};
-
-struct ProgramSwitch {
-    std::string path;
-    bool enabled = false;
 };
 
 // A socket waiting for traffic (TCP listening, UDP bound without a peer) and its program's path.
