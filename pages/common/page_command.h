@@ -12,6 +12,11 @@ struct PageCommand {
     const char16_t* tag;
 };
 
+// The adapter list, which the network configuration page reads and the monitor page fills its
+// adapter choice from.
+inline constexpr PageCommand kGetAdapterConfigInfo{u"13011800", u"GETADAPTERCONFIGINFO",
+                                                   u"IPCONFIG_GETADAPTERCONFIGINFO"};
+
 // Sends the command on a fresh record and gives its whole answer; *pnReturned takes what ExecCMD
 // returned (only the monitor's re-target looks at it).
 CString SendCommand(const PageCommand& command, const CString& strParam, const CString& strType,

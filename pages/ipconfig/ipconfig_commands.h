@@ -7,10 +7,9 @@
 namespace ipconfig {
 
 using IpConfigCommand = pages::PageCommand;
+using pages::kGetAdapterConfigInfo;
 using pages::SendCommand;
 
-inline constexpr IpConfigCommand kGetAdapterConfigInfo{u"13011800", u"GETADAPTERCONFIGINFO",
-                                                       u"IPCONFIG_GETADAPTERCONFIGINFO"};
 inline constexpr IpConfigCommand kGetDnsInfo{u"13011600", u"GETDNSINFO", u"IPCONFIG_GETDNSINFO"};
 inline constexpr IpConfigCommand kGetDhcpInfo{u"13011700", u"GETDHCPINFO", u"IPCONFIG_GETDHCPINFO"};
 inline constexpr IpConfigCommand kGetConnInfo{u"13011500", u"GETCONNINFO", u"IPCONFIG_GETCONNINFO"};

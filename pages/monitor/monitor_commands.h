@@ -7,6 +7,7 @@
 namespace monitor {
 
 using MonitorCommand = pages::PageCommand;
+using pages::kGetAdapterConfigInfo;
 using pages::SendCommand;
 
 inline constexpr MonitorCommand kInitNetMonitor{u"13010100", u"INITNETMONITOR", u"NETMON_INIT"};
@@ -17,8 +18,6 @@ inline constexpr MonitorCommand kGetDescriptionsMonitor{u"13010500", u"GETDESCRI
 inline constexpr MonitorCommand kGetPortListMonitor{u"13010600", u"GETPORTLISTMONITOR", u"NETMON_GETPORTLIST"};
 inline constexpr MonitorCommand kGetSysPortListMonitor{u"13010700", u"GETSYSPORTLISTMONITOR",
                                                        u"NETMON_GETSYSPORTLIST"};
-inline constexpr MonitorCommand kGetAdapterConfigInfo{u"13011800", u"GETADAPTERCONFIGINFO",
-                                                      u"IPCONFIG_GETADAPTERCONFIGINFO"};
 
 // "DW**" and the number, the parameter of a single number.
 CString NumberParam(int nValue);

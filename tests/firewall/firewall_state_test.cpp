@@ -41,12 +41,7 @@ TEST_F(FirewallStartTest, CaptionsListAndFirstCommandsComeFromInitDialog) {
     };
     for (const auto& [id, text] : captions) EXPECT_EQ(Text(id), text) << "control " << id;
 
-    const afx::FontSpec* font = Control(IDC_FIREWALL_HEADING).font;
-    ASSERT_NE(font, nullptr);
-    EXPECT_EQ(font->height, 26);
-    EXPECT_EQ(font->weight, 700);
-    EXPECT_EQ(font->pitchAndFamily, 32);
-    EXPECT_EQ(ToUtf8(font->face), "宋体");
+    ExpectHeadingFont(IDC_FIREWALL_HEADING);
 
     // 353 dialog units are 613 client pixels here: (613 - 50) / 2 for name and detail.
     const afx::Control& list = List();

@@ -50,12 +50,7 @@ TEST_F(IpConfigTest, StartUpSetsCaptionsAndViewModeAndShowsTheFirstAdapter) {
     EXPECT_EQ(output[23], "IDS_NCCANCLE取消(语言包没有定义这个语言)");
     EXPECT_EQ(output[24], "IDS_IPCONFIGOKBTNMODIFY修改(语言包没有定义这个语言)");
 
-    const afx::FontSpec* font = Control(IDC_IPCONFIG_HEADING).font;
-    ASSERT_NE(font, nullptr);
-    EXPECT_EQ(font->height, 26);
-    EXPECT_EQ(font->weight, 700);
-    EXPECT_EQ(font->pitchAndFamily, 32);
-    EXPECT_EQ(ToUtf8(font->face), "宋体");
+    ExpectHeadingFont(IDC_IPCONFIG_HEADING);
 
     // View mode: Modify, no Cancel, nothing to type into.
     EXPECT_EQ(Text(IDOK), kModify);

@@ -29,12 +29,7 @@ TEST_F(MonitorPageTest, OpensTheMonitorThenListsAndRatesTheEndpoints) {
     EXPECT_EQ(service::ScriptBackend::FormatRecord(records[3]),
               R"("13010600" "NetWorkFun" "NET" "GETPORTLISTMONITOR" "" "NETMON_GETPORTLIST" "DW**0" "DW" "" 0)");
 
-    const afx::Control& heading = Control(IDC_MONITOR_HEADING);
-    ASSERT_NE(heading.font, nullptr);
-    EXPECT_EQ(heading.font->height, 26);
-    EXPECT_EQ(heading.font->weight, 700);
-    EXPECT_EQ(heading.font->pitchAndFamily, 32);
-    EXPECT_EQ(ToUtf8(heading.font->face), "宋体");
+    ExpectHeadingFont(IDC_MONITOR_HEADING);
     EXPECT_EQ(List().extendedStyle, 0x23u);
     ASSERT_NE(List().smallImages, nullptr);
     EXPECT_EQ(List().smallImages->Width(), 14);

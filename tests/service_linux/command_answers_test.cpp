@@ -1,5 +1,5 @@
-// What the backend answers before any system is read: the firewall as off, the set commands as
-// not supported yet, and records that do not belong to a command.
+// What the backend answers without a change to the system: the firewall as off while it holds no
+// state, malformed set commands, and records that do not belong to a command.
 #include <gtest/gtest.h>
 
 #include "service/linux_backend.h"

@@ -58,6 +58,19 @@ protected:
         return *control;
     }
     std::string Text(int id) const { return ToUtf8(Control(id).wrapper->GetWindowText()); }
+    // Every page gives its heading static the same font: height 26, weight 700, pitch and family
+    // 32, face "宋体", all else 0.
+    void ExpectHeadingFont(int id) const {
+        const afx::FontSpec* font = Control(id).font;
+        ASSERT_NE(font, nullptr) << "control " << id;
+        EXPECT_EQ(font->height, 26);
+        EXPECT_EQ(font->width, 0);
+        EXPECT_EQ(font->weight, 700);
+        EXPECT_EQ(font->charSet, 0);
+        EXPECT_EQ(font->pitchAndFamily, 32);
+        EXPECT_FALSE(font->italic || font->underline || font->strikeOut);
+        EXPECT_EQ(ToUtf8(font->face), "宋体");
+    }
 
     void Answer(std::string_view command, const std::string& utf8Answer, int returnValue = 0) {
         m_script->Enqueue(command, FromUtf8(utf8Answer), returnValue);

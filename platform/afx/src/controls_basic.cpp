@@ -90,13 +90,6 @@ int CComboBox::DeleteString(UINT index) {
     return GetCount();
 }
 
-void CComboBox::ResetContent() {
-    if (!m_control) return;
-    m_control->entries.clear();
-    m_control->curSel = -1;
-    Changed(afx::Change::Entries);
-}
-
 int CComboBox::GetCount() const { return m_control ? static_cast<int>(m_control->entries.size()) : 0; }
 int CComboBox::GetCurSel() const { return m_control ? m_control->curSel : -1; }
 
@@ -130,12 +123,6 @@ int CIPAddressCtrl::GetAddress(BYTE& f0, BYTE& f1, BYTE& f2, BYTE& f3) const {
         filled += value >= 0;
     }
     return filled;
-}
-
-void CIPAddressCtrl::SetAddress(BYTE f0, BYTE f1, BYTE f2, BYTE f3) {
-    if (!m_control) return;
-    m_control->fields = {f0, f1, f2, f3};
-    Changed(afx::Change::Text);
 }
 
 void CIPAddressCtrl::SetFieldFocus(int field) {

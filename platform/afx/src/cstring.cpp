@@ -36,8 +36,6 @@ std::u16string FormatNumber(const char* conversionText, const CString::FormatArg
 
 }  // namespace
 
-int CString::Compare(const CString& other) const { return m_text.compare(other.m_text); }
-
 int CString::CompareNoCase(const CString& other) const {
     const size_t n = std::min(m_text.size(), other.m_text.size());
     for (size_t i = 0; i < n; ++i) {
@@ -81,12 +79,6 @@ CString CString::Mid(int first, int count) const {
 CString CString::Right(int count) const {
     count = std::clamp(count, 0, GetLength());
     return CString(m_text.substr(m_text.size() - static_cast<size_t>(count)));
-}
-
-CString CString::MakeLower() const {
-    std::u16string lower = m_text;
-    std::transform(lower.begin(), lower.end(), lower.begin(), FoldCase);
-    return CString(std::move(lower));
 }
 
 std::u16string CString::FormatList(std::u16string_view format, const std::vector<FormatArg>& args) {

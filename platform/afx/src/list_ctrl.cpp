@@ -72,11 +72,6 @@ BOOL CListCtrl::SetColumnWidth(int column, int width) {
     return TRUE;
 }
 
-int CListCtrl::GetColumnWidth(int column) const {
-    if (!m_control || column < 0 || column >= static_cast<int>(m_control->columns.size())) return 0;
-    return m_control->columns[static_cast<size_t>(column)].width;
-}
-
 int CListCtrl::GetItemCount() const { return m_control ? static_cast<int>(m_control->rows.size()) : 0; }
 
 int CListCtrl::InsertItem(int row, const CString& text, int image) {
@@ -177,24 +172,6 @@ int CListCtrl::GetNextItem(int start, UINT flags) const {
     for (int row = std::max(start + 1, 0); row < GetItemCount(); ++row)
         if (m_control->rows[static_cast<size_t>(row)].selected) return row;
     return -1;
-}
-
-POSITION CListCtrl::GetFirstSelectedItemPosition() const {
-    const int row = GetNextItem(-1, LVNI_SELECTED);
-    return row < 0 ? nullptr : reinterpret_cast<POSITION>(static_cast<intptr_t>(row) + 1);
-}
-
-int CListCtrl::GetNextSelectedItem(POSITION& pos) const {
-    const int row = static_cast<int>(reinterpret_cast<intptr_t>(pos)) - 1;
-    const int next = GetNextItem(row, LVNI_SELECTED);
-    pos = next < 0 ? nullptr : reinterpret_cast<POSITION>(static_cast<intptr_t>(next) + 1);
-    return row;
-}
-
-int CListCtrl::GetSelectedCount() const {
-    if (!m_control) return 0;
-    return static_cast<int>(std::count_if(m_control->rows.begin(), m_control->rows.end(),
-                                          [](const afx::ListRow& row) { return row.selected; }));
 }
 
 BOOL CListCtrl::EnsureVisible(int row, BOOL) {

@@ -53,15 +53,6 @@ void CPropertyPage::SetDlgItemText(int id, const CString& text) {
     if (CWnd* item = GetDlgItem(id)) item->SetWindowText(text);
 }
 
-void CPropertyPage::CheckDlgButton(int id, UINT check) {
-    if (auto* button = static_cast<CButton*>(GetDlgItem(id))) button->SetCheck(static_cast<int>(check));
-}
-
-UINT CPropertyPage::IsDlgButtonChecked(int id) const {
-    const afx::Control* control = m_dialog ? m_dialog->Find(id) : nullptr;
-    return control ? static_cast<UINT>(control->check) : 0;
-}
-
 UINT_PTR CPropertyPage::SetTimer(UINT_PTR id, UINT elapse, void*) {
     if (!m_dialog) return 0;
     afx::CurrentWindowSystem().SetTimer(*this, id, elapse);
@@ -91,5 +82,3 @@ void CPropertyPage::Invalidate(BOOL) {
     if (m_dialog && !m_dialog->Controls().empty()) m_dialog->Changed(*m_dialog->Controls().front(), afx::Change::Redraw);
 }
 
-void CPropertyPage::RedrawWindow(const CRect*, void*, UINT) { Invalidate(TRUE); }
-void CPropertyPage::UpdateWindow() {}

@@ -205,5 +205,4 @@ void AfxTermExtensionModule(AFX_EXTENSION_MODULE& state, BOOL all) {
 }
 
 HICON AfxLoadIcon(UINT id) { return afx::LoadIconResource(id); }
-HICON AfxLoadBitmap(UINT id) { return afx::LoadBitmapResource(id); }
 BOOL AfxLoadString(UINT id, CString& text) { return afx::LoadStringResource(id, text) ? TRUE : FALSE; }

@@ -21,7 +21,8 @@ uint16_t ReadPortNumber(std::string_view text) {
     const bool digits = !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
     const size_t first = text.find_first_not_of('0');
     const std::string_view significant = first == std::string_view::npos ? std::string_view() : text.substr(first);
-    const long port = digits && significant.size() <= 5 && !significant.empty() ? std::stol(std::string(significant)) : 0;
+    const long port =
+        digits && significant.size() <= 5 && !significant.empty() ? std::stol(std::string(significant)) : 0;
     if (port < 1 || port > 65535)
         throw CommandError("port number \"" + std::string(text) + "\" is not from 1 to 65535");
     return static_cast<uint16_t>(port);
@@ -71,7 +72,8 @@ std::vector<PortSwitch> ReadPortSwitches(const Params& params) {
         const pugi::xml_node protocol = number.next_sibling("IPProtocol");
         const pugi::xml_node enable = protocol ? protocol.next_sibling("Enable") : pugi::xml_node();
         if (!enable)
-            throw CommandError(std::string("no IPProtocol and Enable after PortNum \"") + number.text().as_string() + "\"");
+            throw CommandError(std::string("no IPProtocol and Enable after PortNum \"") + number.text().as_string() +
+                               "\"");
         switches.push_back({{ReadPortNumber(number.text().as_string()), ReadProtocol(protocol.text().as_string())},
                             ReadEnable(enable.text().as_string())});
     }

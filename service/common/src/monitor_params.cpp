@@ -12,8 +12,7 @@ std::optional<int64_t> ReadAdapterPosition(const Params& params) {
 }
 
 void ReadSettlingTime(const Params& params) {
-    if (params.Count() > 0 && params.Number(0) < 0)
-        throw CommandError("a settling time of " + params.Text(0) + " ms");
+    if (params.Count() > 0 && params.Number(0) < 0) throw CommandError("a settling time of " + params.Text(0) + " ms");
 }
 
 }  // namespace service

@@ -53,7 +53,8 @@ public:
 
 // Line ends are kept as sent (not turned into LF), so that a CR in a name is refused, not lost.
 void ParseDocument(const std::string& text, pugi::xml_document& document) {
-    if (text.find('\0') != std::string::npos) throw CommandError("the parameter document holds a NUL, a control character that no name, path or address can hold");
+    if (text.find('\0') != std::string::npos)
+        throw CommandError("the parameter document holds a NUL, a control character no name, path or address can hold");
     const pugi::xml_parse_result result =
         document.load_buffer(text.data(), text.size(), pugi::parse_default & ~pugi::parse_eol, pugi::encoding_utf8);
     if (!result || !document.document_element())

@@ -65,7 +65,6 @@ class CComboBox : public CWnd {
 public:
     int AddString(const CString& text);
     int DeleteString(UINT index);  // remaining count, or -1
-    void ResetContent();
     int GetCount() const;
     int GetCurSel() const;
     int SetCurSel(int index);  // -1 clears; returns the selection or -1
@@ -77,7 +76,6 @@ public:
     BOOL IsBlank() const;
     void ClearAddress();
     int GetAddress(BYTE& f0, BYTE& f1, BYTE& f2, BYTE& f3) const;  // number of non-blank fields
-    void SetAddress(BYTE f0, BYTE f1, BYTE f2, BYTE f3);
     void SetFieldFocus(int field);
 };
 
@@ -100,7 +98,6 @@ public:
     BOOL DeleteColumn(int column);
     CHeaderCtrl* GetHeaderCtrl();
     BOOL SetColumnWidth(int column, int width);  // pixels, or LVSCW_AUTOSIZE(_USEHEADER)
-    int GetColumnWidth(int column) const;
 
     int GetItemCount() const;
     int InsertItem(int row, const CString& text, int image = -1);
@@ -122,9 +119,6 @@ public:
     BOOL SetItemState(int row, UINT state, UINT mask);
     UINT GetItemState(int row, UINT mask) const;
     int GetNextItem(int start, UINT flags) const;  // LVNI_SELECTED from start + 1
-    int GetSelectedCount() const;
-    POSITION GetFirstSelectedItemPosition() const;
-    int GetNextSelectedItem(POSITION& pos) const;
     BOOL EnsureVisible(int row, BOOL partialOk);
     void SetSelectedColumn(int column);
     void SetRedraw(BOOL redraw);

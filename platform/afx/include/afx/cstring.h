@@ -32,7 +32,6 @@ public:
 
     const std::u16string& str() const { return m_text; }
 
-    int Compare(const CString& other) const;
     int CompareNoCase(const CString& other) const;  // ASCII and Latin letters fold; others compare as is
 
     int Find(char16_t ch, int start = 0) const;
@@ -42,7 +41,6 @@ public:
     CString Mid(int first) const;
     CString Mid(int first, int count) const;
     CString Right(int count) const;
-    CString MakeLower() const;
 
     CString& operator+=(const CString& other) { m_text += other.m_text; return *this; }
     CString& operator+=(char16_t ch) { m_text += ch; return *this; }

@@ -56,8 +56,6 @@ public:
 
     CWnd* GetDlgItem(int id) const;
     void SetDlgItemText(int id, const CString& text);
-    void CheckDlgButton(int id, UINT check);
-    UINT IsDlgButtonChecked(int id) const;
 
     UINT_PTR SetTimer(UINT_PTR id, UINT elapse, void* unused = nullptr);
     BOOL KillTimer(UINT_PTR id);
@@ -68,8 +66,6 @@ public:
 
     BOOL IsWindowVisible() const;
     void Invalidate(BOOL erase = TRUE);
-    void RedrawWindow(const CRect* rect = nullptr, void* region = nullptr, UINT flags = RDW_INVALIDATE);
-    void UpdateWindow();
 
     static const afx::EventTable* GetThisEventTable();
 

@@ -93,5 +93,4 @@ private:
 };
 
 HICON AfxLoadIcon(UINT id);
-HICON AfxLoadBitmap(UINT id);
 BOOL AfxLoadString(UINT id, CString& text);

@@ -12,7 +12,6 @@ public:
     explicit CTimeSpan(int64_t seconds) : m_seconds(seconds) {}
     CTimeSpan(long days, int hours, int minutes, int seconds)
         : m_seconds(((int64_t(days) * 24 + hours) * 60 + minutes) * 60 + seconds) {}
-    int64_t GetTotalSeconds() const { return m_seconds; }
     CTimeSpan& operator+=(const CTimeSpan& other) { m_seconds += other.m_seconds; return *this; }
     CString Format(const CString& format) const;
 

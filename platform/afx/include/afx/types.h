@@ -53,9 +53,6 @@ constexpr UINT IPN_FIELDCHANGED = static_cast<UINT>(-860);
 // Window display.
 constexpr int SW_HIDE = 0;
 constexpr int SW_SHOW = 5;
-constexpr UINT RDW_INVALIDATE = 0x1;
-constexpr UINT RDW_ERASE = 0x4;
-constexpr UINT RDW_UPDATENOW = 0x100;
 
 // Check states.
 constexpr int BST_UNCHECKED = 0;

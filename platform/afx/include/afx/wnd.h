@@ -32,7 +32,6 @@ public:
     afx::Control* Model() const { return m_control; }
     void Attach(afx::Control* control, afx::DialogModel* dialog) { m_control = control; m_owner = dialog; }
     bool IsAttached() const { return m_control != nullptr; }
-    void* GetSafeHwnd() const { return m_control; }
 
     void EnableWindow(BOOL enable = TRUE);
     BOOL IsWindowEnabled() const;
