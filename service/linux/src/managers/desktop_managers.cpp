@@ -12,7 +12,8 @@
 #include "network_manager_answers.h"
 #include "resolved.h"
 #include "service/command_error.h"
-#include "service/firewall_documents.h"
+#include "service/addressing_params.h"
+#include "service/firewall_params.h"
 
 namespace service::linux_system::managers {
 
@@ -154,18 +155,20 @@ std::string DesktopManagers::AddressingAnswer(Command command, const Params& par
     NetworkManager& manager = *m_networkManager;
     switch (command) {
         case Command::GetAdapterConfigInfo: return NmAdapterConfigAnswer(manager.Devices(), KernelDetailsNow());
-        case Command::GetDhcpInfo: return NmDhcpAnswer(manager.DeviceNamed(params.Text(0)));
+        case Command::GetDhcpInfo: return NmDhcpAnswer(manager.DeviceNamed(ReadAdapterName(params)));
         case Command::GetConnInfo: {
-            const NmDevice device = manager.DeviceNamed(params.Text(0));
+            const ConnectionQuery query = ReadConnectionQuery(params);
+            const NmDevice device = manager.DeviceNamed(query.adapter);
+            RequireAdapterIndex(query, device.index);
             return NmConnectionAnswer(KernelDetailsNow().connectionSeconds(device), manager.SpeedBitsPerSecond(device),
                                       firewallOn());
         }
         case Command::SetDhcpEnable:
-            m_networkManagerChanges->EnableDhcp(params.Text(0), params.Count() > 1 ? params.Text(1) : "");
+            m_networkManagerChanges->EnableDhcp(ReadDhcpRequest(params));
             return {};
-        case Command::RegSetIp: m_networkManagerChanges->StoreFixed(netconfig::AdapterSettingsFrom(params, "REGIP")); return {};
+        case Command::RegSetIp: m_networkManagerChanges->StoreFixed(ReadAdapterSettings(params, "REGIP")); return {};
         case Command::SetNetworkParm:
-            m_networkManagerChanges->ApplyStored(netconfig::AdapterSettingsFrom(params, "AdapterInfo"));
+            m_networkManagerChanges->ApplyStored(ReadAdapterSettings(params, "AdapterInfo"));
             return {};
         default: throw CommandError("the command is not known to this backend");
     }
@@ -182,12 +185,16 @@ std::string DesktopManagers::FirewallAnswer(Command command, const Params& param
         case Command::FirewallIsOn: return firewall.IsOn() ? "1" : "0";
         case Command::FirewallEnable: firewall.SetEnabled(true); return {};
         case Command::FirewallDisable: firewall.SetEnabled(false); return {};
-        case Command::FirewallAppAdd: firewall.AddProgram(params.Text(0)); return {};
-        case Command::FirewallAppRemove: firewall.RemoveProgram(params.Text(0)); return {};
-        case Command::FirewallAppEnable: firewall.SetProgramsEnabled(nftables::ProgramSwitchesFrom(params)); return {};
-        case Command::FirewallPortAdd: firewall.AddPort(nftables::PortExceptionFrom(params)); return {};
-        case Command::FirewallPortRemove: firewall.RemovePort(nftables::PortKeyFrom(params)); return {};
-        case Command::FirewallPortEnable: firewall.SetPortsEnabled(nftables::PortSwitchesFrom(params)); return {};
+        case Command::FirewallAppAdd: firewall.AddProgram(ReadProgramPath(params)); return {};
+        case Command::FirewallAppRemove: firewall.RemoveProgram(ReadProgramPath(params)); return {};
+        case Command::FirewallAppEnable: firewall.SetProgramsEnabled(ReadProgramSwitches(params)); return {};
+        case Command::FirewallPortAdd: {
+            const PortAddition addition = ReadPortInfo(params);
+            firewall.AddPort({addition.key.port, addition.key.protocol, addition.name});
+            return {};
+        }
+        case Command::FirewallPortRemove: firewall.RemovePort(ReadPortRemoval(params)); return {};
+        case Command::FirewallPortEnable: firewall.SetPortsEnabled(ReadPortSwitches(params)); return {};
         case Command::FirewallGetException: return firewall.ExceptionListXml();
         default: throw CommandError("the command is not known to this backend");
     }

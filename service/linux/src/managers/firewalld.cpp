@@ -7,7 +7,7 @@
 #include <pugixml.hpp>
 
 #include "service/command_error.h"
-#include "service/firewall_documents.h"
+#include "service/firewall_params.h"
 #include "service/xml_text.h"
 
 namespace service::linux_system::managers {
@@ -88,13 +88,13 @@ std::string ProtocolWord(Protocol protocol) { return protocol == Protocol::Tcp ?
 std::optional<PortKey> KeyOf(const std::string& port, const std::string& protocol) {
     if (protocol != "tcp" && protocol != "udp") return std::nullopt;
     try {
-        return PortKey{nftables::PortNumberParam(port), protocol == "tcp" ? Protocol::Tcp : Protocol::Udp};
+        return PortKey{ReadPortNumber(port), protocol == "tcp" ? Protocol::Tcp : Protocol::Udp};
     } catch (const CommandError&) {
         return std::nullopt;
     }
 }
 
-std::string KeyText(const PortKey& key) { return std::to_string(key.port) + "/" + nftables::ProtocolText(key.protocol); }
+std::string KeyText(const PortKey& key) { return std::to_string(key.port) + "/" + ProtocolText(key.protocol); }
 std::string RecordName(const PortKey& key) {
     return kPortRecordPrefix + std::to_string(key.port) + "-" + ProtocolWord(key.protocol);
 }
@@ -518,7 +518,7 @@ std::string Firewalld::ExceptionListXml() {
     pugi::xml_node ports = root.append_child("Ports");
     for (const Row& row : PortRows(zones)) {
         AppendTextElement(ports, "Port", std::to_string(row.key.port));
-        AppendTextElement(ports, "Protocol", nftables::ProtocolText(row.key.protocol));
+        AppendTextElement(ports, "Protocol", ProtocolText(row.key.protocol));
         AppendTextElement(ports, "Scope", "*");
         AppendTextElement(ports, "Action", row.enabled ? "Enabled" : "Disabled");
         AppendTextElement(ports, "Name", row.name);

@@ -29,12 +29,6 @@ constexpr uint32_t kCheckpointDeleteNewConnections = 0x2;
 const std::set<std::string> kReplacedIpv4Keys = {"method", "addresses", "address-data", "gateway",
                                                  "dns", "dns-data", "ignore-auto-dns"};
 
-uint32_t AddressParam(const std::string& text, const char* what) {
-    const auto address = ParseIpv4(text);
-    if (!address) throw CommandError(std::string(what) + " \"" + text + "\" is not a dotted IPv4 address");
-    return *address;
-}
-
 std::string Text(uint32_t address) { return FormatIpv4(address); }
 
 GVariant* DnsVariant(const std::vector<uint32_t>& servers) {
@@ -143,37 +137,14 @@ std::string PathOf(GVariant* reply) {
 
 }  // namespace
 
-std::vector<uint32_t> DnsListParam(const std::string& text) {
-    std::vector<uint32_t> servers;
-    std::string item;
-    auto flush = [&] {
-        if (item.empty()) return;
-        const uint32_t server = AddressParam(item, "DNS server");
-        if (server && std::find(servers.begin(), servers.end(), server) == servers.end()) servers.push_back(server);
-        item.clear();
-    };
-    for (char c : text) {
-        if (c == ',' || c == ' ') flush();
-        else item += c;
-    }
-    flush();
-    return servers;
-}
-
-void NetworkManagerChanges::EnableDhcp(const std::string& adapter, const std::string& dnsList) {
+void NetworkManagerChanges::EnableDhcp(const DhcpRequest& request) {
     Ipv4Change change;
-    change.fixed.dns = DnsListParam(dnsList);
-    Apply(m_manager.DeviceNamed(adapter), change);
+    change.fixed.dns = request.dns;
+    Apply(m_manager.DeviceNamed(request.adapter), change);
 }
 
 void NetworkManagerChanges::StoreFixed(const netconfig::AdapterSettings& settings) {
-    Fixed fixed;
-    fixed.ip = AddressParam(settings.ip, "IP");
-    if (fixed.ip == 0) throw CommandError("IP 0.0.0.0 is not an address for an adapter");
-    fixed.mask = AddressParam(settings.mask, "NetMask");
-    if (!IsContiguousMask(fixed.mask)) throw CommandError("NetMask \"" + settings.mask + "\" is not a contiguous mask");
-    fixed.gateway = settings.gateway.empty() ? 0 : AddressParam(settings.gateway, "NetGate");
-    fixed.dns = DnsListParam(settings.dns);
+    const Fixed fixed = ReadFixedSettings(settings);
     m_manager.DeviceNamed(settings.adapter);
     for (const NmDevice& other : m_manager.Devices())
         if (other.name != settings.adapter && other.address == Text(fixed.ip))
@@ -186,7 +157,7 @@ void NetworkManagerChanges::ApplyStored(const netconfig::AdapterSettings& previo
     if (stored == m_stored.end())
         throw CommandError("no fixed configuration is stored for the adapter \"" + previous.adapter + "\"");
     Ipv4Change change{true, stored->second};
-    const std::vector<uint32_t> dns = DnsListParam(previous.dns);
+    const std::vector<uint32_t> dns = ReadDnsList(previous.dns);
     if (!dns.empty()) change.fixed.dns = dns;
     Apply(m_manager.DeviceNamed(previous.adapter), change);
     m_stored.erase(previous.adapter);

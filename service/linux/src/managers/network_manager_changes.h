@@ -24,7 +24,7 @@ public:
 
     // SETDHCPENABLE: ipv4.method auto; a DNS list given becomes the profile's servers, the
     // lease's then ignored.
-    void EnableDhcp(const std::string& adapter, const std::string& dnsList);
+    void EnableDhcp(const DhcpRequest& request);
     // REGSETIP: checks the configuration and keeps it for the next SETNETWORKPARM.
     void StoreFixed(const netconfig::AdapterSettings& settings);
     // SETNETWORKPARM: ipv4.method manual with the stored address, mask, gateway and servers (the
@@ -32,12 +32,7 @@ public:
     void ApplyStored(const netconfig::AdapterSettings& previous);
 
 private:
-    struct Fixed {
-        uint32_t ip = 0;
-        uint32_t mask = 0;
-        uint32_t gateway = 0;
-        std::vector<uint32_t> dns;
-    };
+    using Fixed = FixedSettings;
     struct Ipv4Change {
         bool manual = false;
         Fixed fixed;
@@ -56,8 +51,5 @@ private:
     std::chrono::milliseconds m_activationLimit;
     std::map<std::string, Fixed> m_stored;
 };
-
-// The DNS list the page sends ("a,b", blanks accepted, 0.0.0.0 for a blank field dropped).
-std::vector<uint32_t> DnsListParam(const std::string& text);
 
 }  // namespace service::linux_system::managers
