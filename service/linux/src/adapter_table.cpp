@@ -10,19 +10,18 @@
 #include <cstdio>
 #include <map>
 
-#include "netlink_attributes.h"
-#include "netlink_socket.h"
+#include "service/netlink_message.h"
+#include "service/netlink_socket.h"
 
 namespace service::linux_system {
 
 namespace {
 
+using namespace service::netlink;
+
 template <class Header>
 nlmsghdr& DumpRequest(char* buffer, uint16_t type, uint8_t family) {
-    nlmsghdr* request = mnl_nlmsg_put_header(buffer);
-    request->nlmsg_type = type;
-    request->nlmsg_flags = NLM_F_REQUEST | NLM_F_DUMP;
-    auto* header = static_cast<Header*>(mnl_nlmsg_put_extra_header(request, sizeof(Header)));
+    auto [request, header] = StartRequest<Header>(buffer, type, NLM_F_REQUEST | NLM_F_DUMP);
     reinterpret_cast<uint8_t*>(header)[0] = family;  // every rtnetlink header starts with its family
     return *request;
 }
@@ -144,18 +143,18 @@ const AdapterAddress* Adapter::Ipv6LinkLocal() const {
 }
 
 std::vector<Adapter> ReadAdapters() {
-    auto socket = NetlinkSocket::Open(NETLINK_ROUTE);
+    auto socket = NetlinkSocket::TryOpen(NETLINK_ROUTE);
     if (!socket) return {};
     std::map<int, Adapter> adapters;
     std::vector<DefaultRoute> routes;
     char buffer[MNL_SOCKET_BUFFER_SIZE];
     const bool read =
-        socket->Dump(DumpRequest<ifinfomsg>(buffer, RTM_GETLINK, AF_UNSPEC),
-                     [&](const nlmsghdr& m) { AddLink(m, adapters); }) &&
-        socket->Dump(DumpRequest<ifaddrmsg>(buffer, RTM_GETADDR, AF_UNSPEC),
-                     [&](const nlmsghdr& m) { AddAddress(m, adapters); }) &&
-        socket->Dump(DumpRequest<rtmsg>(buffer, RTM_GETROUTE, AF_INET),
-                     [&](const nlmsghdr& m) { AddDefaultRoute(m, routes); });
+        socket->TryDump(DumpRequest<ifinfomsg>(buffer, RTM_GETLINK, AF_UNSPEC),
+                        [&](const nlmsghdr& m) { AddLink(m, adapters); }) &&
+        socket->TryDump(DumpRequest<ifaddrmsg>(buffer, RTM_GETADDR, AF_UNSPEC),
+                        [&](const nlmsghdr& m) { AddAddress(m, adapters); }) &&
+        socket->TryDump(DumpRequest<rtmsg>(buffer, RTM_GETROUTE, AF_INET),
+                        [&](const nlmsghdr& m) { AddDefaultRoute(m, routes); });
     if (!read) return {};
     AssignGateways(std::move(routes), adapters);
 

@@ -10,20 +10,19 @@
 #include <cstddef>
 #include <cstring>
 
-#include "netlink_attributes.h"
-#include "netlink_socket.h"
+#include "service/netlink_message.h"
+#include "service/netlink_socket.h"
 
 namespace service::linux_system {
 
 namespace {
 
+using namespace service::netlink;
+
 constexpr uint32_t kAllStates = ~uint32_t{0};
 
 nlmsghdr& DumpRequest(char* buffer, uint8_t family, uint8_t protocol, bool counters) {
-    nlmsghdr* request = mnl_nlmsg_put_header(buffer);
-    request->nlmsg_type = SOCK_DIAG_BY_FAMILY;
-    request->nlmsg_flags = NLM_F_REQUEST | NLM_F_DUMP;
-    auto* body = static_cast<inet_diag_req_v2*>(mnl_nlmsg_put_extra_header(request, sizeof(inet_diag_req_v2)));
+    auto [request, body] = StartRequest<inet_diag_req_v2>(buffer, SOCK_DIAG_BY_FAMILY, NLM_F_REQUEST | NLM_F_DUMP);
     body->sdiag_family = family;
     body->sdiag_protocol = protocol;
     body->idiag_states = kAllStates;
@@ -71,11 +70,11 @@ std::optional<std::vector<SocketEntry>> ReadSockets(const SocketQuery& query) {
     auto dump = [&](Transport transport, uint8_t protocol, bool counters) {
         for (uint8_t family : {AF_INET, AF_INET6}) {
             // A socket per dump: one that failed part-way may still hold the rest of its answer.
-            auto socket = NetlinkSocket::Open(NETLINK_SOCK_DIAG);
+            auto socket = NetlinkSocket::TryOpen(NETLINK_SOCK_DIAG);
             if (!socket) continue;
             opened = true;
             const size_t before = sockets.size();
-            const bool done = socket->Dump(DumpRequest(buffer, family, protocol, counters), [&](const nlmsghdr& m) {
+            const bool done = socket->TryDump(DumpRequest(buffer, family, protocol, counters), [&](const nlmsghdr& m) {
                 AddSocket(m, transport, counters, sockets);
             });
             if (!done) sockets.resize(before);  // a family that failed part-way adds nothing

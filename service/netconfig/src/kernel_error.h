@@ -2,18 +2,10 @@
 // message where the kernel sends one, else the error number's text).
 #pragma once
 
-#include <stdexcept>
-#include <string>
+#include "service/netlink_socket.h"
 
 namespace service::netconfig {
 
-class KernelError : public std::runtime_error {
-public:
-    KernelError(int code, const std::string& text) : std::runtime_error(text), m_code(code) {}
-    int Code() const { return m_code; }
-
-private:
-    int m_code;
-};
+using KernelError = netlink::NetlinkError;
 
 }  // namespace service::netconfig

@@ -6,49 +6,15 @@
 #include <linux/if_addr.h>
 #include <linux/rtnetlink.h>
 
+#include "service/netlink_message.h"
+
 namespace service::netconfig {
 
 namespace {
 
+using namespace service::netlink;
+
 constexpr uint32_t kForever = 0xFFFFFFFF;  // the kernel's INFINITY_LIFE_TIME
-
-// A request in buffer with its fixed header of type Header; the header is zeroed.
-template <class Header>
-std::pair<nlmsghdr*, Header*> StartRequest(char* buffer, uint16_t type, uint16_t flags) {
-    nlmsghdr* message = mnl_nlmsg_put_header(buffer);
-    message->nlmsg_type = type;
-    message->nlmsg_flags = flags;
-    auto* header = static_cast<Header*>(mnl_nlmsg_put_extra_header(message, sizeof(Header)));
-    return {message, header};
-}
-
-template <size_t Count>
-struct Attributes {
-    const nlattr* table[Count]{};
-
-    static int Store(const nlattr* attribute, void* data) {
-        auto& self = *static_cast<Attributes*>(data);
-        const int type = mnl_attr_get_type(attribute);
-        if (type >= 0 && static_cast<size_t>(type) < Count) self.table[type] = attribute;
-        return MNL_CB_OK;
-    }
-    Attributes(const nlmsghdr& message, size_t headerSize) {
-        mnl_attr_parse(&message, static_cast<unsigned>(headerSize), Store, this);
-    }
-    const nlattr* operator[](int type) const { return table[type]; }
-};
-
-std::optional<uint32_t> U32(const nlattr* attribute) {
-    if (!attribute || mnl_attr_validate(attribute, MNL_TYPE_U32) < 0) return std::nullopt;
-    return mnl_attr_get_u32(attribute);
-}
-
-std::optional<uint32_t> Ipv4Attribute(const nlattr* attribute) {
-    if (!attribute || mnl_attr_get_payload_len(attribute) != 4) return std::nullopt;
-    return ntohl(*static_cast<const uint32_t*>(mnl_attr_get_payload(attribute)));
-}
-
-void PutIpv4(nlmsghdr* message, uint16_t type, uint32_t address) { mnl_attr_put_u32(message, type, htonl(address)); }
 
 std::optional<uint32_t> Lifetime(uint32_t seconds) {
     return seconds == kForever ? std::nullopt : std::optional<uint32_t>(seconds);
@@ -58,7 +24,7 @@ void ReadAddress(const nlmsghdr& message, std::vector<Ipv4Entry>& entries) {
     if (message.nlmsg_type != RTM_NEWADDR || mnl_nlmsg_get_payload_len(&message) < sizeof(ifaddrmsg)) return;
     const auto& info = *static_cast<const ifaddrmsg*>(mnl_nlmsg_get_payload(&message));
     if (info.ifa_family != AF_INET) return;
-    const Attributes<IFA_MAX + 1> attributes(message, sizeof(ifaddrmsg));
+    const auto attributes = ParseAttributes<IFA_MAX + 1>(message, sizeof(ifaddrmsg));
     auto local = Ipv4Attribute(attributes[IFA_LOCAL]);
     if (!local) local = Ipv4Attribute(attributes[IFA_ADDRESS]);
     if (!local) return;
@@ -79,12 +45,12 @@ void ReadDefaultRoute(const nlmsghdr& message, std::vector<DefaultRouteEntry>& r
     if (message.nlmsg_type != RTM_NEWROUTE || mnl_nlmsg_get_payload_len(&message) < sizeof(rtmsg)) return;
     const auto& info = *static_cast<const rtmsg*>(mnl_nlmsg_get_payload(&message));
     if (info.rtm_family != AF_INET || info.rtm_dst_len != 0 || info.rtm_type != RTN_UNICAST) return;
-    const Attributes<RTA_MAX + 1> attributes(message, sizeof(rtmsg));
-    if (U32(attributes[RTA_TABLE]).value_or(info.rtm_table) != RT_TABLE_MAIN) return;
-    const auto outputIndex = U32(attributes[RTA_OIF]);
+    const auto attributes = ParseAttributes<RTA_MAX + 1>(message, sizeof(rtmsg));
+    if (U32Attribute(attributes[RTA_TABLE]).value_or(info.rtm_table) != RT_TABLE_MAIN) return;
+    const auto outputIndex = U32Attribute(attributes[RTA_OIF]);
     if (!outputIndex) return;  // multipath routes are not this backend's
     routes.push_back({static_cast<int>(*outputIndex), Ipv4Attribute(attributes[RTA_GATEWAY]).value_or(0),
-                      U32(attributes[RTA_PRIORITY]).value_or(0), info.rtm_protocol});
+                      U32Attribute(attributes[RTA_PRIORITY]).value_or(0), info.rtm_protocol});
 }
 
 void PutAddress(nlmsghdr* message, ifaddrmsg* header, const Ipv4Entry& entry) {
@@ -122,7 +88,7 @@ std::optional<int> KernelNetwork::LinkIndex(const std::string& name) {
     std::optional<int> found;
     m_netlink.Dump(*request, [&](const nlmsghdr& message) {
         if (message.nlmsg_type != RTM_NEWLINK || mnl_nlmsg_get_payload_len(&message) < sizeof(ifinfomsg)) return;
-        const Attributes<IFLA_MAX + 1> attributes(message, sizeof(ifinfomsg));
+        const auto attributes = ParseAttributes<IFLA_MAX + 1>(message, sizeof(ifinfomsg));
         const nlattr* linkName = attributes[IFLA_IFNAME];
         if (found || !linkName || mnl_attr_validate(linkName, MNL_TYPE_NUL_STRING) < 0) return;
         if (name == mnl_attr_get_str(linkName))

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "route_netlink.h"
+#include "service/netlink_socket.h"
 
 namespace service::netconfig {
 
@@ -49,7 +49,7 @@ public:
     void SetLinkUp(int index);
 
 private:
-    RouteNetlink m_netlink;
+    netlink::NetlinkSocket m_netlink{NETLINK_ROUTE};
 };
 
 }  // namespace service::netconfig

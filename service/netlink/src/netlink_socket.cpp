@@ -1,22 +1,21 @@
-#include "route_netlink.h"
+#include "service/netlink_socket.h"
 
 #include <libmnl/libmnl.h>
 
 #include <cerrno>
 #include <cstring>
-#include <string>
 
-#include "kernel_error.h"
-
-namespace service::netconfig {
+namespace service::netlink {
 
 namespace {
 
+// Large enough for the kernel's biggest dump chunk (32 KiB), so a dump of 100,000 sockets takes
+// a few thousand reads rather than tens of thousands.
 constexpr size_t kReceiveBufferSize = 64 * 1024;
 
-KernelError ErrnoError(const char* step) {
+NetlinkError ErrnoError(const char* step) {
     const int code = errno;
-    return KernelError(code, std::string(step) + ": " + std::strerror(code));
+    return NetlinkError(code, std::string(step) + ": " + std::strerror(code));
 }
 
 // The text of an error acknowledgement: the kernel's message when it sent one (the socket asks
@@ -37,44 +36,61 @@ std::string AcknowledgementText(const nlmsghdr& message, const nlmsgerr& error) 
 
 }  // namespace
 
-RouteNetlink::RouteNetlink() : m_buffer(new char[kReceiveBufferSize]) {
-    m_socket = mnl_socket_open2(NETLINK_ROUTE, SOCK_CLOEXEC);
-    if (!m_socket) throw ErrnoError("route netlink socket");
+NetlinkSocket::NetlinkSocket(int bus) : m_buffer(new char[kReceiveBufferSize]) {
+    m_socket = mnl_socket_open2(bus, SOCK_CLOEXEC);
+    if (!m_socket) throw ErrnoError("netlink socket");
     int on = 1;
     mnl_socket_setsockopt(m_socket, NETLINK_EXT_ACK, &on, sizeof on);
     mnl_socket_setsockopt(m_socket, NETLINK_CAP_ACK, &on, sizeof on);
     if (mnl_socket_bind(m_socket, 0, MNL_SOCKET_AUTOPID) < 0) {
-        const KernelError error = ErrnoError("route netlink bind");
+        const NetlinkError error = ErrnoError("netlink bind");
         mnl_socket_close(m_socket);
         throw error;
     }
     m_portId = mnl_socket_get_portid(m_socket);
 }
 
-RouteNetlink::~RouteNetlink() { mnl_socket_close(m_socket); }
-
-void RouteNetlink::Send(nlmsghdr& request) {
-    request.nlmsg_seq = ++m_sequence;
-    request.nlmsg_pid = 0;
-    if (mnl_socket_sendto(m_socket, &request, request.nlmsg_len) < 0) throw ErrnoError("route netlink send");
+std::unique_ptr<NetlinkSocket> NetlinkSocket::TryOpen(int bus) {
+    try {
+        return std::make_unique<NetlinkSocket>(bus);
+    } catch (const NetlinkError&) {
+        return nullptr;
+    }
 }
 
-void RouteNetlink::Change(nlmsghdr& request) {
+NetlinkSocket::~NetlinkSocket() { mnl_socket_close(m_socket); }
+
+void NetlinkSocket::Send(nlmsghdr& request) {
+    request.nlmsg_seq = ++m_sequence;
+    request.nlmsg_pid = 0;
+    if (mnl_socket_sendto(m_socket, &request, request.nlmsg_len) < 0) throw ErrnoError("netlink send");
+}
+
+void NetlinkSocket::Change(nlmsghdr& request) {
     request.nlmsg_flags |= NLM_F_REQUEST | NLM_F_ACK;
     Send(request);
     ReadAnswers([](const nlmsghdr&) {});
 }
 
-void RouteNetlink::Dump(nlmsghdr& request, const MessageHandler& onMessage) {
+void NetlinkSocket::Dump(nlmsghdr& request, const MessageHandler& onMessage) {
     request.nlmsg_flags |= NLM_F_REQUEST | NLM_F_DUMP;
     Send(request);
     ReadAnswers(onMessage);
 }
 
-void RouteNetlink::ReadAnswers(const MessageHandler& onMessage) {
+bool NetlinkSocket::TryDump(nlmsghdr& request, const MessageHandler& onMessage) {
+    try {
+        Dump(request, onMessage);
+        return true;
+    } catch (const NetlinkError&) {
+        return false;
+    }
+}
+
+void NetlinkSocket::ReadAnswers(const MessageHandler& onMessage) {
     for (;;) {
         const ssize_t received = mnl_socket_recvfrom(m_socket, m_buffer.get(), kReceiveBufferSize);
-        if (received < 0) throw ErrnoError("route netlink receive");
+        if (received < 0) throw ErrnoError("netlink receive");
         int left = static_cast<int>(received);
         for (auto* message = reinterpret_cast<const nlmsghdr*>(m_buffer.get()); mnl_nlmsg_ok(message, left);
              message = mnl_nlmsg_next(message, &left)) {
@@ -82,14 +98,14 @@ void RouteNetlink::ReadAnswers(const MessageHandler& onMessage) {
             if (message->nlmsg_type == NLMSG_DONE) return;
             if (message->nlmsg_type == NLMSG_ERROR) {
                 if (mnl_nlmsg_get_payload_len(message) < sizeof(nlmsgerr))
-                    throw KernelError(EBADMSG, "route netlink: short acknowledgement");
+                    throw NetlinkError(EBADMSG, "netlink: short acknowledgement");
                 const auto& error = *static_cast<const nlmsgerr*>(mnl_nlmsg_get_payload(message));
                 if (error.error == 0) return;
-                throw KernelError(-error.error, AcknowledgementText(*message, error));
+                throw NetlinkError(-error.error, AcknowledgementText(*message, error));
             }
             onMessage(*message);
         }
     }
 }
 
-}  // namespace service::netconfig
+}  // namespace service::netlink

@@ -1,15 +1,27 @@
-// Reading netlink answers: the fixed header of a message and its attributes by type, validated
-// through libmnl.
+// Building netlink requests and reading their answers: the fixed header of a message and its
+// attributes by type, validated through libmnl.
 #pragma once
 
+#include <arpa/inet.h>
 #include <libmnl/libmnl.h>
 
 #include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 
-namespace service::linux_system {
+namespace service::netlink {
+
+// A request in buffer (MNL_SOCKET_BUFFER_SIZE bytes) with its fixed header of type Header, zeroed.
+template <class Header>
+std::pair<nlmsghdr*, Header*> StartRequest(char* buffer, uint16_t type, uint16_t flags) {
+    nlmsghdr* message = mnl_nlmsg_put_header(buffer);
+    message->nlmsg_type = type;
+    message->nlmsg_flags = flags;
+    auto* header = static_cast<Header*>(mnl_nlmsg_put_extra_header(message, sizeof(Header)));
+    return {message, header};
+}
 
 // The fixed header that opens the message's payload; null when the message is too short for it.
 template <class Header>
@@ -60,4 +72,14 @@ inline std::optional<uint8_t> U8Attribute(const nlattr* attribute) {
     return mnl_attr_get_u8(attribute);
 }
 
-}  // namespace service::linux_system
+// An IPv4 address attribute in host byte order.
+inline std::optional<uint32_t> Ipv4Attribute(const nlattr* attribute) {
+    if (!attribute || mnl_attr_get_payload_len(attribute) != 4) return std::nullopt;
+    return ntohl(*static_cast<const uint32_t*>(mnl_attr_get_payload(attribute)));
+}
+
+inline void PutIpv4(nlmsghdr* message, uint16_t type, uint32_t address) {
+    mnl_attr_put_u32(message, type, htonl(address));
+}
+
+}  // namespace service::netlink
