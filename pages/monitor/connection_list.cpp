@@ -1,7 +1,10 @@
 // The connection list: one row per endpoint of the service's endpoint list, rows reused by
 // position, with the program's icon.
+#include <algorithm>
 #include <iterator>
+#include <limits>
 #include <utility>
+#include <vector>
 
 #include "markup/Markup.h"
 #include "pages/monitor/connection_columns.h"
@@ -28,12 +31,23 @@ void BuildColumns(CListCtrl& list) {
     }
 }
 
+std::vector<HICON> ShownIcons(const CListCtrl& list, const CImageList& icons) {
+    std::vector<HICON> shown(static_cast<size_t>(list.GetItemCount()));
+    for (size_t row = 0; row < shown.size(); ++row) shown[row] = icons.GetIcon(list.GetItemImage(static_cast<int>(row)));
+    return shown;
+}
+
 // Writes the entries of the answer's "TCP" and "UDP" blocks into the rows from the top, reusing
 // the rows the list has and adding rows after them. Each entry's elements are found by forward
 // search, in the order the answer gives them.
+//
+// A reused row whose program path stays keeps the icon it showed: the lookup is per path, so it
+// would give the same icon again.
 class EndpointRows {
 public:
-    EndpointRows(CListCtrl& list, CImageList& icons) : m_list(list), m_icons(icons), m_nReusable(list.GetItemCount()) {}
+    // shownIcons: the icon of each row as the list showed it before the refresh.
+    EndpointRows(CListCtrl& list, CImageList& icons, std::vector<HICON> shownIcons)
+        : m_list(list), m_icons(icons), m_shownIcons(std::move(shownIcons)), m_nReusable(list.GetItemCount()) {}
 
     void WriteBlock(CMarkup& xml, bool bTcp) {
         if (!xml.FindChildElem(bTcp ? _T("TCP") : _T("UDP"))) return;
@@ -57,9 +71,11 @@ private:
         xml.FindChildElem(_T("Process"));
         m_list.SetItemText(m_nRow, kColProcess, xml.GetChildData());
         xml.FindChildElem(_T("ProPath"));
-        const CString path = xml.GetChildData();
-        m_list.SetItemText(m_nRow, kColPath, path);
-        ShowProgramIcon(path);
+        CString path = xml.GetChildData();
+        HICON icon = KeptIcon(path);
+        if (!icon) icon = ProgramIcon(path);
+        m_list.SetItemText(m_nRow, kColPath, std::move(path));
+        ShowIcon(icon);
         if (bTcp) {
             xml.FindChildElem(_T("Status"));
             m_list.SetItemText(m_nRow, kColState, xml.GetChildData());
@@ -72,6 +88,7 @@ private:
     void StartRow(bool bTcp) {
         const CString protocol = bTcp ? _T("TCP") : _T("UDP");
         if (m_nReusable == 0) {
+            m_nFirstInserted = std::min(m_nFirstInserted, m_nRow);
             m_list.InsertItem(m_nRow, protocol);
             return;
         }
@@ -89,13 +106,20 @@ private:
         m_list.SetItemText(m_nRow, kColUpload, _T(""));
     }
 
+    // The icon the row showed before this refresh, when it is a row being reused with this path.
+    HICON KeptIcon(const CString& path) const {
+        const bool bReused = m_nRow < static_cast<int>(m_shownIcons.size()) && m_nRow < m_nFirstInserted;
+        return bReused && m_list.ItemTextRef(m_nRow, kColPath) == path ? m_shownIcons[static_cast<size_t>(m_nRow)] : nullptr;
+    }
+
+    HICON ProgramIcon(const CString& path) {
+        if (HICON icon = shell::ExtractProgramIcon(path)) return icon;
+        if (!m_hDefaultIcon) m_hDefaultIcon = AfxLoadIcon(IDI_PROGRAM);
+        return m_hDefaultIcon;
+    }
+
     // The image list was emptied before the first row, so image n is row n's.
-    void ShowProgramIcon(const CString& path) {
-        HICON icon = shell::ExtractProgramIcon(path);
-        if (!icon) {
-            if (!m_hDefaultIcon) m_hDefaultIcon = AfxLoadIcon(IDI_PROGRAM);
-            icon = m_hDefaultIcon;
-        }
+    void ShowIcon(HICON icon) {
         m_icons.Add(icon);
         m_list.SetItemImage(m_nRow, m_nRow);
     }
@@ -103,8 +127,10 @@ private:
     CListCtrl& m_list;
     CImageList& m_icons;
     HICON m_hDefaultIcon = nullptr;
+    std::vector<HICON> m_shownIcons;
     int m_nReusable;
     int m_nRow = 0;
+    int m_nFirstInserted = std::numeric_limits<int>::max();
 };
 
 }  // namespace
@@ -127,10 +153,11 @@ BOOL CNetWorkMonitorPage::RefreshConnectionList(BOOL bRebuildColumns) {
             m_ConnectionList.SetRedraw(TRUE);
             return FALSE;
         }
+        std::vector<HICON> shownIcons = ShownIcons(m_ConnectionList, m_ProcessIcons);
         m_ProcessIcons.Remove(-1);
         bColumnsBuilt = bRebuildColumns || !HasColumns(m_ConnectionList);
         if (bColumnsBuilt) BuildColumns(m_ConnectionList);
-        EndpointRows rows(m_ConnectionList, m_ProcessIcons);
+        EndpointRows rows(m_ConnectionList, m_ProcessIcons, std::move(shownIcons));
         rows.WriteBlock(xml, true);
         rows.WriteBlock(xml, false);
         rows.DeleteSurplus();

@@ -2,9 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <deque>
 #include <functional>
 #include <optional>
-#include <string>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -17,7 +18,9 @@
 namespace monitor {
 namespace {
 
-using Text = std::u16string;
+// The tables look texts up where they are kept, in the listed rows' cells and the planned rows',
+// neither of which moves while the rates are planned.
+using Text = std::u16string_view;
 using Endpoint = std::pair<Text, Text>;  // local, remote
 
 struct EndpointHash {
@@ -26,6 +29,8 @@ struct EndpointHash {
         return local ^ (std::hash<Text>{}(endpoint.second) + 0x9e3779b97f4a7c15ULL + (local << 6) + (local >> 2));
     }
 };
+
+Text View(const CString& text) { return text.str(); }
 
 enum class Block { Tcp, Udp };
 
@@ -50,12 +55,12 @@ bool IsUdpProtocol(const CString& protocol) {
 int TcpBlockEnd(const CListCtrl& list) {
     const int rows = list.GetItemCount();
     for (int row = 0; row < rows; ++row)
-        if (IsUdpProtocol(list.GetItemText(row, kColProtocol))) return row;
+        if (IsUdpProtocol(list.ItemTextRef(row, kColProtocol))) return row;
     return rows;
 }
 
-// Plans the new rows against the list as it stands, writes the rates of listed rows at once, and
-// inserts the new rows when every entry has been seen.
+// Plans the new rows and the rates of listed rows against the list as it stands, and writes both
+// when every entry has been seen: the list does not change while its cells are looked up.
 class RatePlan {
 public:
     RatePlan(CListCtrl& list, CImageList& icons)
@@ -68,7 +73,7 @@ public:
     }
 
     void PlanTcp(const RateEntry& entry) {
-        const auto known = m_firstTcpEndpoint.find({entry.local.str(), entry.remote.str()});
+        const auto known = m_firstTcpEndpoint.find({View(entry.local), View(entry.remote)});
         if (known != m_firstTcpEndpoint.end()) return SetRates({Block::Tcp, known->second}, entry);
         // During the TCP entries the UDP block holds only listed rows.
         std::optional<RowRef> candidate = Last(m_lastUdpLocal, Block::Udp, entry.local);
@@ -85,13 +90,14 @@ public:
         Put(row, kColUpload, ShownRate(entry.down));
         Put(row, kColPath, candidate ? Cell(*candidate, kColPath) : CString());
         const int index = m_nTcpEnd + static_cast<int>(m_newTcp.size());
-        m_firstTcpEndpoint.try_emplace({row.cells[kColLocal].str(), row.cells[kColRemote].str()}, index);
-        m_lastTcpLocal[row.cells[kColLocal].str()] = index;
         m_newTcp.push_back(std::move(row));
+        const NewRow& planned = m_newTcp.back();
+        m_firstTcpEndpoint.try_emplace({View(planned.cells[kColLocal]), View(planned.cells[kColRemote])}, index);
+        m_lastTcpLocal[View(planned.cells[kColLocal])] = index;
     }
 
     void PlanUdp(const RateEntry& entry) {
-        const auto known = m_firstUdpLocal.find(entry.local.str());
+        const auto known = m_firstUdpLocal.find(View(entry.local));
         if (known != m_firstUdpLocal.end()) return SetRates({Block::Udp, known->second}, entry);
         const std::optional<RowRef> candidate = Last(m_lastTcpLocal, Block::Tcp, entry.local);
         NewRow row;
@@ -104,11 +110,17 @@ public:
         Put(row, kColLocal, entry.local);
         Put(row, kColDownload, ShownRate(entry.up));
         Put(row, kColUpload, ShownRate(entry.down));
-        m_firstUdpLocal.try_emplace(row.cells[kColLocal].str(), m_nUdpRows + static_cast<int>(m_newUdp.size()));
+        const int index = m_nUdpRows + static_cast<int>(m_newUdp.size());
         m_newUdp.push_back(std::move(row));
+        m_firstUdpLocal.try_emplace(View(m_newUdp.back().cells[kColLocal]), index);
     }
 
-    void InsertNewRows() {
+    // The listed rows' rates first, while their positions are still those planned with.
+    void WriteRows() {
+        for (const auto& [row, entry] : m_listedRates) {
+            m_list.SetItemText(row, kColDownload, ShownRate(entry->up));
+            m_list.SetItemText(row, kColUpload, ShownRate(entry->down));
+        }
         Insert(m_nTcpEnd, m_newTcp);
         Insert(m_list.GetItemCount(), m_newUdp);
     }
@@ -119,21 +131,21 @@ private:
         m_firstTcpEndpoint.reserve(static_cast<size_t>(m_nTcpEnd));
         m_lastTcpLocal.reserve(static_cast<size_t>(m_nTcpEnd));
         for (int row = 0; row < m_nTcpEnd; ++row) {
-            Text local = m_list.GetItemText(row, kColLocal).str();
-            m_firstTcpEndpoint.try_emplace({local, m_list.GetItemText(row, kColRemote).str()}, row);
-            m_lastTcpLocal[std::move(local)] = row;
+            const Text local = View(m_list.ItemTextRef(row, kColLocal));
+            m_firstTcpEndpoint.try_emplace({local, View(m_list.ItemTextRef(row, kColRemote))}, row);
+            m_lastTcpLocal[local] = row;
         }
         m_lastUdpLocal.reserve(static_cast<size_t>(m_nUdpRows));
         m_firstUdpLocal.reserve(static_cast<size_t>(m_nUdpRows));
         for (int row = m_nTcpEnd; row < rows; ++row) {
-            Text local = m_list.GetItemText(row, kColLocal).str();
+            const Text local = View(m_list.ItemTextRef(row, kColLocal));
             m_lastUdpLocal[local] = row - m_nTcpEnd;
-            m_firstUdpLocal.try_emplace(std::move(local), row - m_nTcpEnd);
+            m_firstUdpLocal.try_emplace(local, row - m_nTcpEnd);
         }
     }
 
     static std::optional<RowRef> Last(const std::unordered_map<Text, int>& index, Block block, const CString& local) {
-        const auto row = index.find(local.str());
+        const auto row = index.find(View(local));
         if (row == index.end()) return std::nullopt;
         return RowRef{block, row->second};
     }
@@ -149,9 +161,9 @@ private:
                                        : m_newUdp[static_cast<size_t>(ref.index - m_nUdpRows)];
     }
 
-    CString Cell(RowRef ref, int column) {
+    const CString& Cell(RowRef ref, int column) {
         const int listed = ListedRow(ref);
-        return listed >= 0 ? m_list.GetItemText(listed, column) : Planned(ref).cells[static_cast<size_t>(column)];
+        return listed >= 0 ? m_list.ItemTextRef(listed, column) : Planned(ref).cells[static_cast<size_t>(column)];
     }
 
     int Image(RowRef ref) {
@@ -166,8 +178,7 @@ private:
             Put(Planned(ref), kColUpload, ShownRate(entry.down));
             return;
         }
-        m_list.SetItemText(listed, kColDownload, ShownRate(entry.up));
-        m_list.SetItemText(listed, kColUpload, ShownRate(entry.down));
+        m_listedRates.emplace_back(listed, &entry);
     }
 
     // A planned row keeps a cell only where the list would: in one of its columns (column 0
@@ -181,7 +192,7 @@ private:
         return m_icons.Add(m_hDefaultIcon);
     }
 
-    void Insert(int at, const std::vector<NewRow>& rows) {
+    void Insert(int at, const std::deque<NewRow>& rows) {
         if (rows.empty()) return;
         at = m_list.InsertItems(at, static_cast<int>(rows.size()));
         for (const NewRow& row : rows) {
@@ -198,7 +209,8 @@ private:
     const int m_nTcpEnd;        // the TCP block as listed; planned TCP rows follow it
     const int m_nUdpRows;       // the UDP block as listed; planned UDP rows follow it
     const int m_nColumnLimit;
-    std::vector<NewRow> m_newTcp, m_newUdp;
+    std::deque<NewRow> m_newTcp, m_newUdp;  // a deque keeps its rows in place as it grows
+    std::vector<std::pair<int, const RateEntry*>> m_listedRates;  // listed row, entry
     // TCP block: first row of each endpoint, last row of each local text. UDP block: last and
     // first row of each local text.
     std::unordered_map<Endpoint, int, EndpointHash> m_firstTcpEndpoint;
@@ -213,7 +225,7 @@ void ApplyTrafficRates(CListCtrl& list, CImageList& icons, const RateAnswer& ans
     RatePlan plan(list, icons);
     for (const RateEntry& entry : answer.tcp) plan.PlanTcp(entry);
     for (const RateEntry& entry : answer.udp) plan.PlanUdp(entry);
-    plan.InsertNewRows();
+    plan.WriteRows();
 }
 
 }  // namespace monitor

@@ -118,6 +118,10 @@ TEST(Utf, BulkConversionsMatchTheCodePointByCodePointOnes) {
         for (int i = 0; i < length; ++i) {
             wide += random() % 2 ? units[random() % std::size(units)] : static_cast<char16_t>(random());
             narrow += static_cast<char>(random() % 2 ? bytes[random() % std::size(bytes)] : random());
+            // ASCII runs of every length, which are converted a word at a time
+            const std::string run(random() % 12, static_cast<char>('A' + random() % 26));
+            wide.append(run.begin(), run.end());
+            narrow += run;
         }
         ASSERT_EQ(ToUtf8(std::u16string_view(wide)), ReferenceToUtf8(wide));
         ASSERT_EQ(FromUtf8(narrow).str(), ReferenceFromUtf8(narrow));

@@ -66,6 +66,11 @@ TEST(MarkupHostileInput, SizeAndDepthBounds) {
     EXPECT_TRUE(xml.SetDoc(Nested(CMarkup::kMaxDepth)));
     EXPECT_FALSE(xml.SetDoc(Nested(CMarkup::kMaxDepth + 1)));
     EXPECT_FALSE(xml.SetDoc(Nested(1'000'000)));
+    // The deep branch after others, in texts with and without references to decode.
+    for (const CString sibling : {u"<s>x</s><t/>", u"<s>&amp;</s><t/>"}) {
+        EXPECT_TRUE(xml.SetDoc(u"<r>" + sibling + Nested(CMarkup::kMaxDepth - 1) + sibling + u"</r>"));
+        EXPECT_FALSE(xml.SetDoc(u"<r>" + sibling + Nested(CMarkup::kMaxDepth) + sibling + u"</r>"));
+    }
 }
 
 TEST(MarkupHostileInput, EntitiesAreNeverExpanded) {

@@ -161,6 +161,32 @@ TEST_F(ProgramIconTest, KeepsTheAnswerPerPath) {
     EXPECT_EQ(lookup.Find(FromUtf8(program.string())), first);
 }
 
+// Paths that are gone from the list are forgotten once enough others have been asked for, while a
+// path asked for in every turn of the cache stays answered from it.
+TEST_F(ProgramIconTest, ForgetsPathsNotAskedForInTwoTurnsOfTheCache) {
+    const fs::path kept = Program("kept"), dropped = Program("dropped");
+    const fs::path keptIcon = Image("kept.png"), droppedIcon = Image("dropped.png");
+    Entry("data", "kept.desktop", "Exec=kept\nIcon=" + keptIcon.string() + "\n");
+    Entry("data", "dropped.desktop", "Exec=dropped\nIcon=" + droppedIcon.string() + "\n");
+    shell::ProgramIconLookup lookup(m_paths);
+    const CString keptPath = FromUtf8(kept.string()), droppedPath = FromUtf8(dropped.string());
+    HICON keptFirst = lookup.Find(keptPath);
+    ASSERT_NE(keptFirst, nullptr);
+    ASSERT_NE(lookup.Find(droppedPath), nullptr);
+    fs::remove(keptIcon);
+    fs::remove(droppedIcon);
+    CString other;
+    for (size_t turn = 0; turn < 3 * shell::ProgramIconLookup::kRecentPaths; ++turn) {
+        other.Format(_T("/nonexistent/netpages/program-%u"), static_cast<unsigned>(turn));
+        lookup.Find(other);
+        if (turn % (shell::ProgramIconLookup::kRecentPaths / 2) == 0) {
+            EXPECT_EQ(lookup.Find(keptPath), keptFirst);
+        }
+    }
+    EXPECT_EQ(lookup.Find(keptPath), keptFirst);
+    EXPECT_EQ(lookup.Find(droppedPath), nullptr);  // looked up afresh: its icon is gone
+}
+
 TEST(ProgramIcon, AFileThatIsNotThereHasNoIcon) {
     EXPECT_EQ(shell::ExtractProgramIcon(_T("/nonexistent/netpages/program")), nullptr);
     EXPECT_EQ(shell::ExtractProgramIcon(_T("C:\\Program Files\\App\\app.exe")), nullptr);

@@ -13,11 +13,10 @@ CImageList::~CImageList() {
     for (auto& [list, owner] : m_users) list->smallImages = nullptr;
 }
 
-BOOL CImageList::Create(int cx, int cy, UINT, int initial, int) {
+BOOL CImageList::Create(int cx, int cy, UINT, int, int) {
     m_cx = cx;
     m_cy = cy;
     m_images.clear();
-    m_images.reserve(static_cast<size_t>(std::max(initial, 0)));
     m_created = true;
     return TRUE;
 }

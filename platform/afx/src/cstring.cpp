@@ -1,7 +1,9 @@
 #include "afx/cstring.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 
 namespace {
@@ -124,10 +126,32 @@ bool IsHighSurrogate(char32_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
 bool IsLowSurrogate(char32_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
 bool IsSurrogate(char32_t unit) { return unit >= 0xD800 && unit <= 0xDFFF; }
 
+// Answers are mostly ASCII: runs of it are taken four UTF-16 units or eight bytes at a time, read
+// as one little-endian word.
+static_assert(std::endian::native == std::endian::little);
+constexpr uint64_t kNonAsciiUnits = 0xFF80FF80FF80FF80ULL;
+constexpr uint64_t kNonAsciiBytes = 0x8080808080808080ULL;
+
+bool FourAsciiUnits(const char16_t* units, uint64_t& word) {
+    std::memcpy(&word, units, sizeof word);
+    return (word & kNonAsciiUnits) == 0;
+}
+
+bool EightAsciiBytes(const char* bytes, uint64_t& word) {
+    std::memcpy(&word, bytes, sizeof word);
+    return (word & kNonAsciiBytes) == 0;
+}
+
 // The length of the UTF-8 form, so that the text is written in one pass into a buffer of its size.
 size_t Utf8Length(std::u16string_view text) {
     size_t length = 0;
     for (size_t i = 0; i < text.size(); ++i) {
+        uint64_t word;
+        if (i + 4 <= text.size() && FourAsciiUnits(text.data() + i, word)) {
+            length += 4;
+            i += 3;
+            continue;
+        }
         const char16_t unit = text[i];
         if (unit < 0x80) length += 1;
         else if (unit < 0x800) length += 2;
@@ -143,6 +167,13 @@ std::string ToUtf8(std::u16string_view text) {
     std::string out(Utf8Length(text), '\0');
     char* next = out.data();
     for (size_t i = 0; i < text.size(); ++i) {
+        uint64_t word;
+        if (i + 4 <= text.size() && FourAsciiUnits(text.data() + i, word)) {
+            for (int k = 0; k < 4; ++k) next[k] = static_cast<char>(word >> (16 * k));
+            next += 4;
+            i += 3;
+            continue;
+        }
         char32_t cp = text[i];
         if (cp < 0x80) {
             *next++ = static_cast<char>(cp);
@@ -178,6 +209,13 @@ CString FromUtf8(std::string_view text) {
     char16_t* next = out.data();
     size_t i = 0;
     while (i < text.size()) {
+        uint64_t word;
+        if (i + 8 <= text.size() && EightAsciiBytes(text.data() + i, word)) {
+            for (int k = 0; k < 8; ++k) next[k] = static_cast<char16_t>((word >> (8 * k)) & 0x7F);
+            next += 8;
+            i += 8;
+            continue;
+        }
         const auto lead = static_cast<unsigned char>(text[i]);
         if (lead < 0x80) {
             *next++ = lead;

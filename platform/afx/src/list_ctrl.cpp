@@ -122,10 +122,13 @@ BOOL CListCtrl::SetItemText(int row, int column, CString&& text) {
     return TRUE;
 }
 
-CString CListCtrl::GetItemText(int row, int column) const {
-    if (!ValidRow(row) || column < 0) return {};
+CString CListCtrl::GetItemText(int row, int column) const { return ItemTextRef(row, column); }
+
+const CString& CListCtrl::ItemTextRef(int row, int column) const {
+    static const CString kNoText;
+    if (!ValidRow(row) || column < 0) return kNoText;
     const auto& cells = m_control->rows[static_cast<size_t>(row)].cells;
-    return column < static_cast<int>(cells.size()) ? cells[static_cast<size_t>(column)] : CString();
+    return column < static_cast<int>(cells.size()) ? cells[static_cast<size_t>(column)] : kNoText;
 }
 
 BOOL CListCtrl::SetItemImage(int row, int image) {

@@ -5,9 +5,10 @@
 
 namespace language {
 
-// The reader refuses a path holding a NUL, which would name another file.
+// The reader refuses a path holding a NUL, which would name another file. The empty path, which
+// the module uses when it has no language file, names none and costs no call to the system.
 std::optional<FileVersion> RegularFileVersion(const CString& path) {
-    if (path.Find(u'\0') >= 0) return std::nullopt;
+    if (path.IsEmpty() || path.Find(u'\0') >= 0) return std::nullopt;
     return files::RegularFileVersion(ToUtf8(path));
 }
 

@@ -16,9 +16,11 @@ namespace {
 constexpr unsigned kParseOptions =
     (pugi::parse_default & ~pugi::parse_escapes) | pugi::parse_fragment | pugi::parse_ws_pcdata_single;
 
-// The parser ends a value at a NUL.
+// The parser ends a value at a NUL. Only U+0000 gives a zero byte, which memchr finds faster than
+// a search of the UTF-16 text would.
 std::string ToUtf8WithoutNul(const std::u16string& text) {
-    if (text.find(u'\0') == std::u16string::npos) return ToUtf8(std::u16string_view(text));
+    std::string utf8 = ToUtf8(std::u16string_view(text));
+    if (!std::memchr(utf8.data(), '\0', utf8.size())) return utf8;
     std::u16string copy = text;
     std::replace(copy.begin(), copy.end(), u'\0', u'\uFFFD');
     return ToUtf8(std::u16string_view(copy));
@@ -62,6 +64,31 @@ private:
     std::vector<pugi::xml_node> m_dropped;
 };
 
+// The depth check alone, for a text without references, where nothing needs decoding.
+bool NestedWithinLimit(const pugi::xml_document& document) {
+    int depth = 1;  // the root element's
+    for (pugi::xml_node node = document.document_element(); node;) {
+        if (depth > CMarkup::kMaxDepth) return false;
+        if (const pugi::xml_node child = node.first_child()) {
+            node = child;
+            ++depth;
+            continue;
+        }
+        for (; !node.next_sibling(); --depth)
+            if ((node = node.parent()) == document) return true;
+        node = node.next_sibling();
+    }
+    return true;
+}
+
+bool DecodeTree(pugi::xml_document& document, const std::string& text) {
+    if (text.find('&') == std::string::npos) return NestedWithinLimit(document);
+    TreeDecoder decoder;
+    if (!document.traverse(decoder)) return false;
+    decoder.DropWhiteSpace();
+    return true;
+}
+
 }  // namespace
 
 bool ReadDocument(const CString& text, pugi::xml_document& document, std::string& buffer) {
@@ -70,14 +97,12 @@ bool ReadDocument(const CString& text, pugi::xml_document& document, std::string
     if (text.IsEmpty()) return true;
     if (text.GetLength() > CMarkup::kMaxDocumentLength) return false;
     buffer = ToUtf8WithoutNul(text.str());
-    TreeDecoder decoder;
     const bool accepted = document.load_buffer_inplace(buffer.data(), buffer.size(), kParseOptions, pugi::encoding_utf8) &&
-                          HasOnlyRoot(document) && document.traverse(decoder);
+                          HasOnlyRoot(document) && DecodeTree(document, buffer);
     if (!accepted) {
         document.reset();
         buffer.clear();
     }
-    else decoder.DropWhiteSpace();
     return accepted;
 }
 

@@ -34,10 +34,15 @@ ProgramIconLookup::ProgramIconLookup(IconSearchPaths paths)
 ProgramIconLookup::~ProgramIconLookup() = default;
 
 HICON ProgramIconLookup::Find(const CString& programPath) {
-    const auto cached = m_byPath.find(programPath.str());
-    if (cached != m_byPath.end()) return cached->second;
-    HICON icon = Lookup(programPath);
-    m_byPath.emplace(programPath.str(), icon);
+    if (const auto recent = m_recent.find(programPath.str()); recent != m_recent.end()) return recent->second;
+    HICON icon = nullptr;
+    if (const auto older = m_older.find(programPath.str()); older != m_older.end()) icon = older->second;
+    else icon = Lookup(programPath);
+    if (m_recent.size() >= kRecentPaths) {
+        m_older = std::move(m_recent);
+        m_recent.clear();
+    }
+    m_recent.emplace(programPath.str(), icon);
     return icon;
 }
 

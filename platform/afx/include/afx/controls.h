@@ -2,6 +2,7 @@
 // lives in the model, so any number of objects may view one control.
 #pragma once
 
+#include <deque>
 #include <vector>
 
 #include "afx/control_model.h"
@@ -41,7 +42,7 @@ public:
 
 private:
     void Changed();
-    std::vector<HICON> m_images;
+    std::deque<HICON> m_images;  // removing the first image, as a list emptied from the front does, costs no move
     int m_cx = 0, m_cy = 0;
     bool m_created = false;
     std::vector<std::pair<afx::Control*, afx::DialogModel*>> m_users;
@@ -110,6 +111,9 @@ public:
     BOOL SetItemText(int row, int column, const CString& text);
     BOOL SetItemText(int row, int column, CString&& text);  // moves the text into the cell
     CString GetItemText(int row, int column) const;
+    // The cell's own text, not a copy, for lookups over many rows; an empty text for a cell the
+    // row lacks. Valid until the row is changed.
+    const CString& ItemTextRef(int row, int column) const;
     BOOL SetItemImage(int row, int image);
     int GetItemImage(int row) const;
     BOOL SetItemData(int row, DWORD_PTR data);

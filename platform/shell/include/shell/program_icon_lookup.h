@@ -37,8 +37,14 @@ public:
     ProgramIconLookup(const ProgramIconLookup&) = delete;
     ProgramIconLookup& operator=(const ProgramIconLookup&) = delete;
 
-    // The icon of the program file, or null; the answer is kept per path, so a path is looked up
-    // once. The desktop entries are read at the first call.
+    // The most paths whose answers are kept between two turnovers of the cache.
+    static constexpr size_t kRecentPaths = 32768;
+
+    // The icon of the program file, or null. Answers are kept per path in two generations: the
+    // paths asked for since the last turnover, and those of the turn before, which move up when
+    // asked for again. When the recent generation is full the older one is forgotten, so the
+    // cache holds at most twice kRecentPaths paths, and a path asked for at least once per
+    // turnover is looked up once. The desktop entries are read at the first call.
     HICON Find(const CString& programPath);
 
 private:
@@ -47,7 +53,7 @@ private:
     IconSearchPaths m_paths;
     std::unique_ptr<DesktopEntryIndex> m_entries;
     std::unique_ptr<IconThemes> m_themes;
-    std::unordered_map<std::u16string, HICON> m_byPath;
+    std::unordered_map<std::u16string, HICON> m_recent, m_older;
 };
 
 }  // namespace shell
