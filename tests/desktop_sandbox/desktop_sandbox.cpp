@@ -255,6 +255,11 @@ void DesktopSandbox::Stop(Manager manager, bool kill) {
 
 bool DesktopSandbox::Running(Manager manager) const { return m_managers.count(manager) != 0; }
 
+void DesktopSandbox::Pause(Manager manager, bool paused) {
+    const auto found = m_managers.find(manager);
+    if (found != m_managers.end()) ::kill(found->second, paused ? SIGSTOP : SIGCONT);
+}
+
 std::string DesktopSandbox::LogOf(Manager manager) const { return m_folder + "/" + ProgramOf(manager).logName; }
 
 Arguments DesktopSandbox::AsUser(const SandboxUser& user, const Arguments& command) {

@@ -12,6 +12,7 @@
 //   ... the process's own D-Bus clients now reach the private bus at the usual address ...
 //   sandbox.Stop(Manager::NetworkManager);        // a manager that leaves mid-session
 //   sandbox.Run(Manager::NetworkManager, why);     // and comes back
+//   sandbox.Pause(Manager::Firewalld, true);       // one that stops answering
 //   RunCommand(sandbox.AsUser(kGrantedUser, {"nmcli", ...}));
 #pragma once
 
@@ -60,6 +61,8 @@ public:
     // Ends one manager: SIGTERM, or SIGKILL to leave the bus without saying goodbye.
     void Stop(Manager manager, bool kill = false);
     bool Running(Manager manager) const;
+    // Stops a manager where it stands (SIGSTOP) or lets it go on: a manager that does not answer.
+    void Pause(Manager manager, bool paused);
 
     // The sandbox's folder (logs, the NetworkManager and firewalld configuration as they see it).
     const std::string& Folder() const { return m_folder; }

@@ -169,6 +169,20 @@ TEST(NetworkManagerBackend, AManagerThatLeavesGivesAnErrorAndOneThatComesBackIsT
     EXPECT_NE(DebugOutputText().find("addressing: NetworkManager"), std::string::npos) << DebugOutputText();
 }
 
+TEST(NetworkManagerBackend, AManagerThatStopsAnsweringGivesAnErrorNotAHang) {
+    NETPAGES_REQUIRE_DESKTOP(network);
+    auto backend = service::CreateLinuxBackend();
+    ASSERT_TRUE(backend->Open());
+    network->sandbox.Pause(Manager::NetworkManager, true);
+    const auto started = std::chrono::steady_clock::now();
+    const service::test::Reply stuck = Send(*backend, Command::GetAdapterConfigInfo);
+    const auto took = std::chrono::steady_clock::now() - started;
+    network->sandbox.Pause(Manager::NetworkManager, false);
+    EXPECT_NE(stuck.answer.find("NetworkManager did not answer GetDevices within 3.0 s"), std::string::npos) << stuck.answer;
+    EXPECT_LT(took, 5s);
+    EXPECT_FALSE(AdapterFields(*backend, kFixedLink).empty()) << "answers again once it goes on";
+}
+
 TEST(NetworkManagerBackend, TheSettingForcesTheKernelPathOrIsRefused) {
     NETPAGES_REQUIRE_DESKTOP(network);
     setenv("NETPAGES_LINUX_MANAGER", "kernel", 1);

@@ -10,6 +10,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 
 #include <gtest/gtest.h>
@@ -48,6 +49,17 @@ bool MountPrivateTmp(std::string& why) {
     return bound || Fail(why, "bind " + kept);
 }
 
+// The linux backend goes through the desktop's managers on the system bus: the machine's own
+// bus is hidden, so that a test never reaches its NetworkManager or firewalld. The desktop
+// sandbox brings a private bus of its own.
+bool HideSystemBus(std::string& why) {
+    unsetenv("DBUS_SYSTEM_BUS_ADDRESS");
+    std::error_code error;
+    if (!std::filesystem::is_directory("/run/dbus", error)) return true;
+    if (mount("tmpfs", "/run/dbus", "tmpfs", 0, "mode=0755") != 0) return Fail(why, "hide /run/dbus");
+    return true;
+}
+
 bool MountPrivateTree(std::string& why) {
     if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return Fail(why, "private mounts");
     // sysfs shows the network namespace of whoever mounted it.
@@ -58,7 +70,7 @@ bool MountPrivateTree(std::string& why) {
     if (mount("tmpfs", "/var/lib/dhcp", "tmpfs", 0, "mode=0755") != 0) return Fail(why, "mount /var/lib/dhcp");
     std::ofstream(kResolvConf) << "";
     if (mount(kResolvConf, "/etc/resolv.conf", nullptr, MS_BIND, nullptr) != 0) return Fail(why, "bind resolv.conf");
-    return true;
+    return HideSystemBus(why);
 }
 
 bool Enter(std::string& why) {

@@ -1,8 +1,9 @@
 // Network namespaces for the tests. The test process moves into a network namespace of its own,
 // inside a private mount namespace where /sys shows that namespace and /tmp, /var/lib/dhcp and
-// /etc/resolv.conf are the test's own, so nothing a test does reaches the machine. The far ends of
-// veth links live in peer namespaces held by a child process. Both end with their processes: no
-// namespace, link or file outlives a test run, even one that crashes.
+// /etc/resolv.conf are the test's own and the machine's system bus is hidden, so nothing a test
+// does reaches the machine. The far ends of veth links live in peer namespaces held by a child
+// process. Both end with their processes: no namespace, link or file outlives a test run, even one
+// that crashes.
 #pragma once
 
 #include <sys/types.h>

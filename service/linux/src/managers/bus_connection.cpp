@@ -1,5 +1,6 @@
 #include "bus_connection.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "service/command_error.h"
@@ -12,6 +13,13 @@ struct ErrorRelease {
     void operator()(GError* error) const { g_error_free(error); }
 };
 using Error = std::unique_ptr<GError, ErrorRelease>;
+
+// "3.0 s"
+std::string SecondsText(std::chrono::milliseconds time) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f s", static_cast<double>(time.count()) / 1000.0);
+    return text;
+}
 
 bool NameContains(const char* remoteName, const char* part) { return remoteName && std::strstr(remoteName, part); }
 
@@ -30,8 +38,7 @@ bool NameContains(const char* remoteName, const char* part) { return remoteName 
         throw NotAuthorized("not authorized: " + message + " (" + manager + " asked polkit)");
     if (g_error_matches(error.get(), G_IO_ERROR, G_IO_ERROR_TIMED_OUT) || remoteName.find("NoReply") != std::string::npos ||
         remoteName.find("Timeout") != std::string::npos)
-        throw CommandError(manager + " did not answer " + method + " within " +
-                           std::to_string(timeLimit.count() / 1000.0).substr(0, 4) + " s");
+        throw CommandError(manager + " did not answer " + method + " within " + SecondsText(timeLimit));
     if (remoteName.find("ServiceUnknown") != std::string::npos || remoteName.find("NameHasNoOwner") != std::string::npos ||
         g_error_matches(error.get(), G_IO_ERROR, G_IO_ERROR_CLOSED))
         throw CommandError(manager + " is not running any more (it left the system bus)");
@@ -42,30 +49,59 @@ bool NameContains(const char* remoteName, const char* part) { return remoteName 
 
 Variant Own(GVariant* value) { return Variant(value ? g_variant_ref_sink(value) : nullptr); }
 
+namespace {
+
+struct Connecting {
+    GDBusConnection* connection = nullptr;
+    GError* error = nullptr;
+    bool done = false;
+};
+
+void Connected(GObject*, GAsyncResult* result, gpointer data) {
+    auto* connecting = static_cast<Connecting*>(data);
+    connecting->connection = g_dbus_connection_new_for_address_finish(result, &connecting->error);
+    connecting->done = true;
+}
+
+}  // namespace
+
 std::unique_ptr<BusConnection> BusConnection::ConnectSystem(std::string& why) {
-    GMainContext* context = g_main_context_new();
-    // Whatever the connection reports later goes to our context, never to the GUI's.
-    g_main_context_push_thread_default(context);
     GError* raw = nullptr;
     gchar* address = g_dbus_address_get_for_bus_sync(G_BUS_TYPE_SYSTEM, nullptr, &raw);
-    GDBusConnection* connection = nullptr;
-    if (address) {
-        connection = g_dbus_connection_new_for_address_sync(
-            address,
-            static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
-                                              G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
-            nullptr, nullptr, &raw);
-        g_free(address);
-    }
-    g_main_context_pop_thread_default(context);
-    if (!connection) {
+    if (!address) {
         why = raw ? raw->message : "no system bus";
         if (raw) g_error_free(raw);
+        return nullptr;
+    }
+    // Connecting runs on our own context, so that a bus that accepts but never answers (a
+    // stopped daemon) costs the time limit, not a hang; whatever the connection reports later
+    // goes to that context too, never to the GUI's.
+    GMainContext* context = g_main_context_new();
+    g_main_context_push_thread_default(context);
+    GCancellable* cancellable = g_cancellable_new();
+    Connecting connecting;
+    g_dbus_connection_new_for_address(address,
+                                      static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+                                                                        G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+                                      nullptr, cancellable, Connected, &connecting);
+    g_free(address);
+    const gint64 end = g_get_monotonic_time() + std::chrono::microseconds(kCallTimeLimit).count();
+    while (!connecting.done) {
+        if (g_get_monotonic_time() >= end) g_cancellable_cancel(cancellable);
+        if (!g_main_context_iteration(context, FALSE)) g_usleep(1000);
+    }
+    g_object_unref(cancellable);
+    g_main_context_pop_thread_default(context);
+    if (!connecting.connection) {
+        why = connecting.error ? connecting.error->message : "no system bus";
+        if (g_error_matches(connecting.error, G_IO_ERROR, G_IO_ERROR_CANCELLED))
+            why = "the system bus did not answer within " + SecondsText(kCallTimeLimit);
+        if (connecting.error) g_error_free(connecting.error);
         g_main_context_unref(context);
         return nullptr;
     }
-    g_dbus_connection_set_exit_on_close(connection, FALSE);
-    return std::unique_ptr<BusConnection>(new BusConnection(connection, context));
+    g_dbus_connection_set_exit_on_close(connecting.connection, FALSE);
+    return std::unique_ptr<BusConnection>(new BusConnection(connecting.connection, context));
 }
 
 BusConnection::BusConnection(GDBusConnection* connection, GMainContext* context)

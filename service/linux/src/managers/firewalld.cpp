@@ -145,6 +145,7 @@ Firewalld::~Firewalld() {
 void Firewalld::RefreshLoop() {
     std::unique_lock<std::mutex> hold(m_lock);
     while (!m_wake.wait_for(hold, m_refreshInterval, [this] { return m_stopping; })) {
+        if (!m_programsEnabled) continue;  // nothing to look at until a command showed one
         try {
             RefreshNow();
         } catch (const std::exception&) {
@@ -266,6 +267,7 @@ std::vector<Firewalld::Program> Firewalld::Programs(const std::vector<std::strin
         programs.push_back({name, StringEntry(settings.get(), "description"), StringEntry(settings.get(), "short"),
                             inZones.count(name) > 0, Ports(Entry(settings.get(), "ports").get())});
     }
+    m_programsEnabled = std::any_of(programs.begin(), programs.end(), [](const Program& p) { return p.enabled; });
     return programs;
 }
 
@@ -472,6 +474,7 @@ void Firewalld::AddProgram(const std::string& path) {
     DefineService(name, std::filesystem::path(path).filename().string(), path, ProgramPorts(path));
     ReloadKeepingRuntime(zones);
     SetZoneService(zones, name, true);
+    m_programsEnabled = true;
 }
 
 void Firewalld::RemoveProgram(const std::string& path) {
@@ -501,6 +504,7 @@ void Firewalld::SetProgramsEnabled(const std::vector<nftables::ProgramSwitch>& s
         services.push_back(found->service);
     }
     for (size_t i = 0; i < switches.size(); ++i) SetZoneService(zones, services[i], switches[i].enabled);
+    m_programsEnabled = m_programsEnabled || std::any_of(switches.begin(), switches.end(), [](const auto& s) { return s.enabled; });
 }
 
 std::string Firewalld::ExceptionListXml() {

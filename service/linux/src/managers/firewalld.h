@@ -75,6 +75,7 @@ private:
     std::mutex m_lock;  // the commands and the refresh thread
     std::condition_variable m_wake;
     bool m_stopping = false;
+    bool m_programsEnabled = false;  // as the last look found them: the refresh thread looks only then
     std::thread m_refresher;
 };
 
