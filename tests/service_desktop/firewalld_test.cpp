@@ -223,3 +223,41 @@ TEST(FirewalldBackend, AFirewallThatLeavesGivesAnError) {
 
 }  // namespace
 }  // namespace netpages_test
+
+namespace netpages_test {
+namespace {
+
+TEST(FirewalldBackend, ARichRuleOfTheUsersIsAScopedRowThatCanBeDisabledAndEnabled) {
+    NETPAGES_REQUIRE_DESKTOP(network);
+    const int listener = BoundSocket(SOCK_STREAM, kFixedAddress, 7010, true);
+    const std::string rule = R"(rule family="ipv4" source address="192.0.2.254" port port="7010" protocol="tcp" accept)";
+    FirewallCmd({"--add-rich-rule=" + rule});
+    FirewallCmd({"--permanent", "--add-rich-rule=" + rule});
+    auto backend = service::CreateLinuxBackend();
+    EXPECT_EQ(Probe(network->peer, 7010), "open");
+    const std::string listed = Send(*backend, Command::FirewallGetException).answer;
+    EXPECT_NE(listed.find("<Port>7010</Port>\n    <Protocol>TCP</Protocol>\n    <Scope>192.0.2.254</Scope>\n    <Action>Enabled</Action>"),
+              std::string::npos)
+        << listed;
+
+    EXPECT_EQ(Send(*backend, Command::FirewallPortEnable, PortSwitch(7010, "TCP", false)).answer, "");
+    EXPECT_EQ(Probe(network->peer, 7010), "reject");
+    EXPECT_EQ(FirewallCmd({"--list-rich-rules"}), "");
+    EXPECT_EQ(FirewallCmd({"--permanent", "--list-rich-rules"}), "");
+    EXPECT_NE(Send(*backend, Command::FirewallGetException).answer.find("<Scope>192.0.2.254</Scope>\n    <Action>Disabled</Action>"),
+              std::string::npos);
+
+    EXPECT_EQ(Send(*backend, Command::FirewallPortEnable, PortSwitch(7010, "TCP", true)).answer, "");
+    EXPECT_EQ(Probe(network->peer, 7010), "open");
+    EXPECT_EQ(FirewallCmd({"--list-rich-rules"}), rule);
+    EXPECT_EQ(FirewallCmd({"--permanent", "--list-rich-rules"}), rule);
+    EXPECT_EQ(FirewallCmd({"--list-ports"}), "") << "a scoped row never becomes a zone port";
+
+    EXPECT_EQ(Send(*backend, Command::FirewallPortRemove, "DW**7010%%SZ**TCP").answer, "");
+    EXPECT_EQ(Probe(network->peer, 7010), "reject");
+    EXPECT_EQ(FirewallCmd({"--list-rich-rules"}), "");
+    close(listener);
+}
+
+}  // namespace
+}  // namespace netpages_test

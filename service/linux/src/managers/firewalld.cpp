@@ -1,8 +1,11 @@
 #include "firewalld.h"
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
+#include <regex>
 #include <set>
+#include <utility>
 
 #include <pugixml.hpp>
 
@@ -94,6 +97,40 @@ std::optional<PortKey> KeyOf(const std::string& port, const std::string& protoco
     }
 }
 
+// A rich rule that opens one port to one source, as firewalld writes it back.
+struct PortRule {
+    PortKey key;
+    std::string source;
+};
+
+std::optional<PortRule> PortRuleOf(const std::string& rule) {
+    static const std::regex form(
+        R"re(rule family="ipv[46]" source address="([^"]+)" port port="(\d+)" protocol="(tcp|udp)" accept)re");
+    std::smatch parts;
+    if (!std::regex_match(rule, parts, form)) return std::nullopt;
+    const auto key = KeyOf(parts[2], parts[3]);
+    if (!key) return std::nullopt;
+    return PortRule{*key, parts[1]};
+}
+
+std::string PortRuleText(const PortKey& key, const std::string& source) {
+    return std::string("rule family=\"") + (source.find(':') == std::string::npos ? "ipv4" : "ipv6") +
+           "\" source address=\"" + source + "\" port port=\"" + std::to_string(key.port) + "\" protocol=\"" +
+           ProtocolWord(key.protocol) + "\" accept";
+}
+
+std::vector<std::string> ScopeSources(const std::string& scope) {
+    std::vector<std::string> sources;
+    std::string item;
+    for (char c : scope + ",") {
+        if (c != ',') item += c;
+        else if (!item.empty()) sources.push_back(std::exchange(item, {}));
+    }
+    return sources;
+}
+
+constexpr const char* kRecordScope = "netpages port exception; scope: ";
+
 std::string KeyText(const PortKey& key) { return std::to_string(key.port) + "/" + ProtocolText(key.protocol); }
 std::string RecordName(const PortKey& key) {
     return kPortRecordPrefix + std::to_string(key.port) + "-" + ProtocolWord(key.protocol);
@@ -107,6 +144,9 @@ struct Firewalld::Row {
     std::string name;
     bool enabled = true;
     std::string userService;  // the user's own service that opens it, "" for a zone port
+    std::string scope = "*";  // "*", or the source addresses of the rich rules that open it
+    bool zonePort = false;
+    std::vector<std::string> richRules;
 };
 
 struct Firewalld::Program {
@@ -189,20 +229,38 @@ bool Firewalld::IsOn() {
 
 void Firewalld::SetEnabled(bool on) {
     std::lock_guard<std::mutex> hold(m_lock);
-    for (const std::string& zone : ConcernedZones()) {
+    const std::vector<std::string> zones = ConcernedZones();
+    for (const std::string& rule : kOffRules) SetRichRule(zones, rule, !on);
+}
+
+void Firewalld::SetRichRule(const std::vector<std::string>& zones, const std::string& rule, bool in) {
+    for (const std::string& zone : zones) {
         Variant path = m_bus.Call(Config(), "getZoneByName", g_variant_new("(s)", zone.c_str()));
         const gchar* zonePath = nullptr;
         g_variant_get(path.get(), "(&o)", &zonePath);
-        for (const std::string& rule : kOffRules) {
-            if (on) {
-                CallTolerant(m_bus, ZoneApi(), "removeRichRule", g_variant_new("(ss)", zone.c_str(), rule.c_str()));
-                CallTolerant(m_bus, ConfigZone(zonePath), "removeRichRule", g_variant_new("(s)", rule.c_str()));
-            } else {
-                CallTolerant(m_bus, ZoneApi(), "addRichRule", g_variant_new("(ssi)", zone.c_str(), rule.c_str(), 0));
-                CallTolerant(m_bus, ConfigZone(zonePath), "addRichRule", g_variant_new("(s)", rule.c_str()));
-            }
+        if (in) {
+            CallTolerant(m_bus, ZoneApi(), "addRichRule", g_variant_new("(ssi)", zone.c_str(), rule.c_str(), 0));
+            CallTolerant(m_bus, ConfigZone(zonePath), "addRichRule", g_variant_new("(s)", rule.c_str()));
+        } else {
+            CallTolerant(m_bus, ZoneApi(), "removeRichRule", g_variant_new("(ss)", zone.c_str(), rule.c_str()));
+            CallTolerant(m_bus, ConfigZone(zonePath), "removeRichRule", g_variant_new("(s)", rule.c_str()));
         }
     }
+}
+
+// Lets the port in: a zone port for scope any, else a rich rule per source.
+void Firewalld::OpenPort(const std::vector<std::string>& zones, const PortKey& key, const std::string& scope) {
+    if (scope == "*") {
+        AddZonePort(zones, std::to_string(key.port), ProtocolWord(key.protocol));
+        return;
+    }
+    for (const std::string& source : ScopeSources(scope)) SetRichRule(zones, PortRuleText(key, source), true);
+}
+
+// Lets it in no more: its zone port and every rich rule that opens it.
+void Firewalld::ClosePort(const std::vector<std::string>& zones, const Row& row) {
+    if (row.zonePort) RemoveZonePort(zones, std::to_string(row.key.port), ProtocolWord(row.key.protocol));
+    for (const std::string& rule : row.richRules) SetRichRule(zones, rule, false);
 }
 
 std::vector<Firewalld::Row> Firewalld::PortRows(const std::vector<std::string>& zones) {
@@ -215,14 +273,27 @@ std::vector<Firewalld::Row> Firewalld::PortRows(const std::vector<std::string>& 
         for (const auto& [port, protocol] : Ports(Entry(settings.get(), "ports").get())) {
             const auto key = KeyOf(port, protocol);
             if (key && std::none_of(ports.begin(), ports.end(), [&](const Row& row) { return SameKey(row.key, *key); }))
-                ports.push_back({*key, KeyText(*key), true, ""});
+                ports.push_back({*key, KeyText(*key), true, "", "*", true, {}});
+        }
+        for (const std::string& rule : Strings(Entry(settings.get(), "rules_str").get())) {
+            const auto opened = PortRuleOf(rule);
+            if (!opened) continue;
+            auto row = std::find_if(ports.begin(), ports.end(), [&](const Row& r) { return SameKey(r.key, opened->key); });
+            if (row == ports.end()) {
+                ports.push_back({opened->key, KeyText(opened->key), true, "", opened->source, false, {rule}});
+                continue;
+            }
+            row->richRules.push_back(rule);
+            const std::vector<std::string> sources = ScopeSources(row->scope);
+            if (!row->zonePort && std::find(sources.begin(), sources.end(), opened->source) == sources.end())
+                row->scope += "," + opened->source;
         }
         for (const std::string& service : Strings(Entry(settings.get(), "services").get())) {
             if (service.rfind("netpages-", 0) == 0 || !seenServices.insert(service).second) continue;
             Variant definition = m_bus.Call(Main(), "getServiceSettings2", g_variant_new("(s)", service.c_str()));
             Variant values = Own(g_variant_get_child_value(definition.get(), 0));
             for (const auto& [port, protocol] : Ports(Entry(values.get(), "ports").get()))
-                if (const auto key = KeyOf(port, protocol)) services.push_back({*key, service, true, service});
+                if (const auto key = KeyOf(port, protocol)) services.push_back({*key, service, true, service, "*", false, {}});
         }
     }
     // Our records name the zone ports the page added and keep the disabled ones.
@@ -239,9 +310,11 @@ std::vector<Firewalld::Row> Firewalld::PortRows(const std::vector<std::string>& 
         const auto key = recorded.empty() ? std::nullopt : KeyOf(recorded[0].first, recorded[0].second);
         if (!key) continue;
         const std::string shortName = StringEntry(settings.get(), "short");
-        const auto zonePort = std::find_if(ports.begin(), ports.end(), [&](const Row& row) { return SameKey(row.key, *key); });
-        if (zonePort != ports.end()) zonePort->name = shortName;
-        else disabled.push_back({*key, shortName, false, ""});
+        const std::string description = StringEntry(settings.get(), "description");
+        const std::string scope = description.rfind(kRecordScope, 0) == 0 ? description.substr(std::strlen(kRecordScope)) : "*";
+        const auto open = std::find_if(ports.begin(), ports.end(), [&](const Row& row) { return SameKey(row.key, *key); });
+        if (open != ports.end()) open->name = shortName;
+        else disabled.push_back({*key, shortName, false, "", scope.empty() ? "*" : scope, false, {}});
     }
     services.insert(services.end(), ports.begin(), ports.end());
     services.insert(services.end(), disabled.begin(), disabled.end());
@@ -348,21 +421,18 @@ void Firewalld::UpdateServicePorts(const std::string& name, const PortList& port
 }
 
 // Keeps (or drops) our record of a port exception: its name, and the exception while disabled.
-void Firewalld::SetPortRecord(const PortKey& key, const std::string& name, bool kept) {
+void Firewalld::SetPortRecord(const PortKey& key, const std::string& name, const std::string& scope, bool kept) {
     const std::string record = RecordName(key);
     try {
         Variant path = m_bus.Call(Config(), "getServiceByName", g_variant_new("(s)", record.c_str()));
         const gchar* servicePath = nullptr;
         g_variant_get(path.get(), "(&o)", &servicePath);
-        if (kept) return;
+        // A kept record is written anew, so that its scope is the row's.
         m_bus.Call(ConfigService(servicePath), "remove", nullptr);
-        return;
     } catch (const CommandError& error) {
         if (!Says(error, "INVALID_SERVICE")) throw;
     }
-    if (kept)
-        DefineService(record, name, "netpages port exception (opened as a zone port while enabled)",
-                      {{std::to_string(key.port), ProtocolWord(key.protocol)}});
+    if (kept) DefineService(record, name, kRecordScope + scope, {{std::to_string(key.port), ProtocolWord(key.protocol)}});
 }
 
 // firewalld learns a new or changed service only by a reload, which drops what was changed at
@@ -387,7 +457,7 @@ void Firewalld::ReloadKeepingRuntime(const std::vector<std::string>& zones) {
         const PortList permanentPorts = Ports(Entry(permanent.get(), "ports").get());
         for (const auto& port : Ports(Entry(runtime.get(), "ports").get()))
             if (std::find(permanentPorts.begin(), permanentPorts.end(), port) == permanentPorts.end()) only.ports.push_back(port);
-        for (const char* key : {"services", "rich_rules"}) {
+        for (const char* key : {"services", "rules_str"}) {
             const std::vector<std::string> permanentItems = Strings(Entry(permanent.get(), key).get());
             for (std::string& item : Strings(Entry(runtime.get(), key).get()))
                 if (std::find(permanentItems.begin(), permanentItems.end(), item) == permanentItems.end())
@@ -426,8 +496,8 @@ void Firewalld::AddPort(const nftables::PortException& exception) {
     const PortKey key{exception.port, exception.protocol};
     for (const Row& row : PortRows(zones))
         if (SameKey(row.key, key)) throw CommandError("the port " + KeyText(key) + " is listed already");
-    SetPortRecord(key, exception.name, true);
-    AddZonePort(zones, std::to_string(key.port), ProtocolWord(key.protocol));
+    SetPortRecord(key, exception.name, "*", true);
+    OpenPort(zones, key, "*");
 }
 
 void Firewalld::RemovePort(const PortKey& key) {
@@ -438,8 +508,8 @@ void Firewalld::RemovePort(const PortKey& key) {
         if (!row.userService.empty())
             throw CommandError("the port " + KeyText(key) + " is opened by the firewalld service \"" + row.userService +
                                "\"; change it with firewall-config or firewall-cmd (nothing was changed)");
-        RemoveZonePort(zones, std::to_string(key.port), ProtocolWord(key.protocol));
-        SetPortRecord(key, row.name, false);
+        ClosePort(zones, row);
+        SetPortRecord(key, row.name, row.scope, false);
         return;
     }
     throw CommandError("no port exception " + KeyText(key) + " is listed");
@@ -457,9 +527,11 @@ void Firewalld::SetPortsEnabled(const std::vector<nftables::PortSwitch>& switche
     }
     for (size_t i = 0; i < switches.size(); ++i) {
         const PortKey& key = switches[i].key;
-        SetPortRecord(key, targets[i]->name, true);
-        if (switches[i].enabled) AddZonePort(zones, std::to_string(key.port), ProtocolWord(key.protocol));
-        else RemoveZonePort(zones, std::to_string(key.port), ProtocolWord(key.protocol));
+        const Row& row = *targets[i];
+        if (switches[i].enabled == row.enabled) continue;
+        SetPortRecord(key, row.name, row.scope, true);
+        if (switches[i].enabled) OpenPort(zones, key, row.scope);
+        else ClosePort(zones, row);
     }
 }
 
@@ -523,7 +595,7 @@ std::string Firewalld::ExceptionListXml() {
     for (const Row& row : PortRows(zones)) {
         AppendTextElement(ports, "Port", std::to_string(row.key.port));
         AppendTextElement(ports, "Protocol", ProtocolText(row.key.protocol));
-        AppendTextElement(ports, "Scope", "*");
+        AppendTextElement(ports, "Scope", row.scope);
         AppendTextElement(ports, "Action", row.enabled ? "Enabled" : "Disabled");
         AppendTextElement(ports, "Name", row.name);
     }

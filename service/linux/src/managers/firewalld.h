@@ -3,8 +3,9 @@
 // configuration alike, and touches nothing of the user's own configuration but what the page
 // changed. See docs/linux-changes.md for the mapping.
 //   off         a rich rule of ours per family in each zone that accepts everything, first
-//   port        a zone port; its name (and the exception while disabled) kept in a service of
-//               ours that no zone uses, "netpages-port-PORT-PROTO"
+//   port        a zone port, or for a scope of addresses a rich rule per source; its name (and
+//               the exception while disabled) kept in a service of ours that no zone uses,
+//               "netpages-port-PORT-PROTO"
 //   program     a service of ours per program, "netpages-app-NAME-HASH": description the path,
 //               ports those its processes listen on; enabled = in the zones
 // The user's own zone ports are listed and may be changed like ours; the ports of the user's own
@@ -60,7 +61,10 @@ private:
     void AddZonePort(const std::vector<std::string>& zones, const std::string& port, const std::string& protocol);
     void RemoveZonePort(const std::vector<std::string>& zones, const std::string& port, const std::string& protocol);
     void SetZoneService(const std::vector<std::string>& zones, const std::string& service, bool in);
-    void SetPortRecord(const nftables::PortKey& key, const std::string& name, bool kept);
+    void SetPortRecord(const nftables::PortKey& key, const std::string& name, const std::string& scope, bool kept);
+    void SetRichRule(const std::vector<std::string>& zones, const std::string& rule, bool in);
+    void OpenPort(const std::vector<std::string>& zones, const nftables::PortKey& key, const std::string& scope);
+    void ClosePort(const std::vector<std::string>& zones, const Row& row);
     std::string DefineService(const std::string& name, const std::string& shortName, const std::string& description,
                               const std::vector<std::pair<std::string, std::string>>& ports);
     void UpdateServicePorts(const std::string& name, const std::vector<std::pair<std::string, std::string>>& ports);
