@@ -1,7 +1,8 @@
 // The connection list refresh and the rate update at 2,000 and 20,000 rows, beside the time
-// pugixml takes to parse the same answers, each per row.
+// pugixml takes to parse the same answers, each per row, and their ratio measured side by side.
 #include <benchmark/benchmark.h>
 #include <pugixml.hpp>
+#include <time.h>
 
 #include <memory>
 #include <string>
@@ -133,6 +134,43 @@ void Parse(benchmark::State& state, const std::string& text) {
 void BM_PugixmlParseListAnswer(benchmark::State& state) { Parse(state, Answers(static_cast<int>(state.range(0))).list); }
 void BM_PugixmlParseRateAnswer(benchmark::State& state) { Parse(state, Answers(static_cast<int>(state.range(0))).rates); }
 
+// Processor time of this thread: on a shared machine the time spent waiting for a processor is
+// neither the page's nor the parser's.
+double ThreadSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+// The work of one list timer tick (the refresh with its rate update) against pugixml parsing the
+// same two answers, each timed on its own in every iteration by processor time: "page_per_parse"
+// is the ratio of the two, "core_share_percent" the share of one core the page takes with a
+// refresh every 9 s.
+void BM_RefreshAgainstParse(benchmark::State& state) {
+    const Answers answers(static_cast<int>(state.range(0)));
+    ShownPage shown(answers, answers.rates);
+    double pageSeconds = 0, parseSeconds = 0;
+    for (auto _ : state) {
+        const double start = ThreadSeconds();
+        benchmark::DoNotOptimize(shown.Page().RefreshConnectionList(FALSE));
+        const double refreshed = ThreadSeconds();
+        for (const std::string* text : {&answers.list, &answers.rates}) {
+            pugi::xml_document document;
+            benchmark::DoNotOptimize(document.load_buffer(text->data(), text->size()));
+        }
+        const double parsed = ThreadSeconds();
+        pageSeconds += refreshed - start;
+        parseSeconds += parsed - refreshed;
+        state.SetIterationTime(refreshed - start);
+    }
+    const double iterations = static_cast<double>(state.iterations());
+    state.counters["page_ms"] = 1000 * pageSeconds / iterations;
+    state.counters["parse_ms"] = 1000 * parseSeconds / iterations;
+    state.counters["page_per_parse"] = parseSeconds > 0 ? pageSeconds / parseSeconds : 0;
+    state.counters["core_share_percent"] = 100 * pageSeconds / iterations / 9.0;
+}
+
+BENCHMARK(BM_RefreshAgainstParse)->Arg(2000)->Arg(20000)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RefreshConnectionList)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PugixmlParseListAnswer)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UpdateTrafficRates)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond);

@@ -168,7 +168,8 @@ TEST_F(ProgramIconTest, ForgetsPathsNotAskedForInTwoTurnsOfTheCache) {
     const fs::path keptIcon = Image("kept.png"), droppedIcon = Image("dropped.png");
     Entry("data", "kept.desktop", "Exec=kept\nIcon=" + keptIcon.string() + "\n");
     Entry("data", "dropped.desktop", "Exec=dropped\nIcon=" + droppedIcon.string() + "\n");
-    shell::ProgramIconLookup lookup(m_paths);
+    constexpr size_t kRecent = 1000;
+    shell::ProgramIconLookup lookup(m_paths, kRecent);
     const CString keptPath = FromUtf8(kept.string()), droppedPath = FromUtf8(dropped.string());
     HICON keptFirst = lookup.Find(keptPath);
     ASSERT_NE(keptFirst, nullptr);
@@ -176,10 +177,10 @@ TEST_F(ProgramIconTest, ForgetsPathsNotAskedForInTwoTurnsOfTheCache) {
     fs::remove(keptIcon);
     fs::remove(droppedIcon);
     CString other;
-    for (size_t turn = 0; turn < 3 * shell::ProgramIconLookup::kRecentPaths; ++turn) {
+    for (size_t turn = 0; turn < 3 * kRecent; ++turn) {
         other.Format(_T("/nonexistent/netpages/program-%u"), static_cast<unsigned>(turn));
         lookup.Find(other);
-        if (turn % (shell::ProgramIconLookup::kRecentPaths / 2) == 0) {
+        if (turn % (kRecent / 2) == 0) {
             EXPECT_EQ(lookup.Find(keptPath), keptFirst);
         }
     }

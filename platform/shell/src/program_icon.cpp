@@ -1,5 +1,7 @@
 #include "shell/program_icon.h"
 
+#include <algorithm>
+
 #include "desktop_entries.h"
 #include "icon_themes.h"
 #include "shell/program_icon_lookup.h"
@@ -27,9 +29,10 @@ std::vector<fs::path> PixmapDirs(const IconSearchPaths& paths) {
 
 }  // namespace
 
-ProgramIconLookup::ProgramIconLookup(IconSearchPaths paths)
+ProgramIconLookup::ProgramIconLookup(IconSearchPaths paths, size_t recentPaths)
     : m_paths(std::move(paths)),
-      m_themes(std::make_unique<IconThemes>(ThemeBaseDirs(m_paths), PixmapDirs(m_paths), m_paths.theme)) {}
+      m_themes(std::make_unique<IconThemes>(ThemeBaseDirs(m_paths), PixmapDirs(m_paths), m_paths.theme)),
+      m_recentPaths(std::max<size_t>(recentPaths, 1)) {}
 
 ProgramIconLookup::~ProgramIconLookup() = default;
 
@@ -38,7 +41,7 @@ HICON ProgramIconLookup::Find(const CString& programPath) {
     HICON icon = nullptr;
     if (const auto older = m_older.find(programPath.str()); older != m_older.end()) icon = older->second;
     else icon = Lookup(programPath);
-    if (m_recent.size() >= kRecentPaths) {
+    if (m_recent.size() >= m_recentPaths) {
         m_older = std::move(m_recent);
         m_recent.clear();
     }

@@ -32,18 +32,19 @@ class IconThemes;
 
 class ProgramIconLookup {
 public:
-    explicit ProgramIconLookup(IconSearchPaths paths);
+    explicit ProgramIconLookup(IconSearchPaths paths, size_t recentPaths = kRecentPaths);
     ~ProgramIconLookup();
     ProgramIconLookup(const ProgramIconLookup&) = delete;
     ProgramIconLookup& operator=(const ProgramIconLookup&) = delete;
 
-    // The most paths whose answers are kept between two turnovers of the cache.
-    static constexpr size_t kRecentPaths = 32768;
+    // The most paths whose answers are kept between two turnovers of the cache: more than the
+    // largest lists shown, so that a list shown again is answered from the cache.
+    static constexpr size_t kRecentPaths = 131072;
 
     // The icon of the program file, or null. Answers are kept per path in two generations: the
     // paths asked for since the last turnover, and those of the turn before, which move up when
-    // asked for again. When the recent generation is full the older one is forgotten, so the
-    // cache holds at most twice kRecentPaths paths, and a path asked for at least once per
+    // asked for again. When the recent generation holds recentPaths paths the older one is forgotten, so the
+    // cache holds at most twice recentPaths paths, and a path asked for at least once per
     // turnover is looked up once. The desktop entries are read at the first call.
     HICON Find(const CString& programPath);
 
@@ -53,6 +54,7 @@ private:
     IconSearchPaths m_paths;
     std::unique_ptr<DesktopEntryIndex> m_entries;
     std::unique_ptr<IconThemes> m_themes;
+    size_t m_recentPaths;
     std::unordered_map<std::u16string, HICON> m_recent, m_older;
 };
 

@@ -1,0 +1,115 @@
+// The firewall page's reload of its exception list at 1,000 to 100,000 exceptions, three quarters
+// programs and a quarter ports, answered from a repeating scripted answer. Linear work shows as a
+// flat time per exception; main prints each size's time per exception against the smallest's.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "afx/afx.h"
+#include "afx/property_sheet.h"
+#include "headless/headless_window_system.h"
+#include "pages/firewall/firewall_page.h"
+#include "resources/embedded_resources.h"
+#include "service/backend.h"
+#include "service/script_backend.h"
+
+namespace {
+
+const std::vector<int> kSizes = {1000, 10000, 30000, 100000};
+
+std::string ExceptionAnswer(int exceptions) {
+    std::string apps, ports;
+    for (int n = 0; n < exceptions; ++n) {
+        const std::string number = std::to_string(n);
+        if (n % 4 != 3)
+            apps += "<Path>/opt/programs/p" + number + "/bin/p</Path><Scope>" + (n % 2 ? "*" : "LocalSubNet") +
+                    "</Scope><Action>Enabled</Action><Name>Program " + number + "</Name>";
+        else
+            ports += "<Port>" + std::to_string(1024 + n % 60000) + "</Port><Protocol>TCP</Protocol><Scope>*</Scope>"
+                     "<Action>Disabled</Action><Name>Port " + number + "</Name>";
+    }
+    return "<Exceptions><Apps>" + apps + "</Apps><Ports>" + ports + "</Ports></Exceptions>";
+}
+
+class ShownPage {
+public:
+    explicit ShownPage(const std::string& answer) {
+        AfxInitExtensionModule(m_module, &m_resources);
+        new CDynLinkLibrary(m_module);
+        auto script = std::make_unique<service::ScriptBackend>();
+        script->Enqueue("WINDOWSFIREWALLISON", FromUtf8("<Firewall><State>1</State></Firewall>"), 0, true);
+        script->Enqueue("WINDOWSFIREWALLGETEXCEPTION", FromUtf8(answer), 0, true);
+        service::InstallBackend(std::move(script));
+        m_page = new CFireWallPage();
+        m_pages.AddTail(m_page);
+        m_sheet = std::make_unique<afx::PropertySheet>(m_pages);
+        m_sheet->ShowPage(0);
+    }
+    ~ShownPage() {
+        m_sheet.reset();
+        service::InstallBackend(nullptr);
+        AfxTermExtensionModule(m_module);
+    }
+    CFireWallPage& Page() { return *m_page; }
+
+private:
+    headless::HeadlessWindowSystem m_windows;
+    const afx::ResourceSet m_resources{kNetpagesResources, kNetpagesResourceCount};
+    AFX_EXTENSION_MODULE m_module;
+    CPtrList m_pages;
+    CFireWallPage* m_page = nullptr;
+    std::unique_ptr<afx::PropertySheet> m_sheet;
+};
+
+void BM_LoadExceptionList(benchmark::State& state) {
+    ShownPage shown(ExceptionAnswer(static_cast<int>(state.range(0))));
+    for (auto _ : state) shown.Page().LoadExceptionList();
+    state.counters["per_exception"] = benchmark::Counter(static_cast<double>(state.range(0)),
+                                                         benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+// Keeps the processor time of each size (the machine may be shared: time spent waiting for a
+// processor is not the page's), from the median of repetitions where there are some, else the
+// mean, else the single run; never a spread such as the coefficient of variation.
+class GrowthReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            const int rank = run.error_occurred                        ? 0
+                             : run.run_type == Run::RT_Iteration       ? 1
+                             : run.aggregate_name == "mean"            ? 2
+                             : run.aggregate_name == "median"          ? 3
+                                                                       : 0;
+            const std::string size = run.run_name.args;
+            if (rank == 0 || rank < m_ranks[size]) continue;
+            m_ranks[size] = rank;
+            times[std::stoi(size)] = run.GetAdjustedCPUTime();
+        }
+    }
+    std::map<int, double> times;
+
+private:
+    std::map<std::string, int> m_ranks;
+};
+
+}  // namespace
+
+BENCHMARK(BM_LoadExceptionList)->Arg(kSizes[0])->Arg(kSizes[1])->Arg(kSizes[2])->Arg(kSizes[3])->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    GrowthReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    const auto smallest = reporter.times.find(kSizes[0]);
+    if (smallest == reporter.times.end()) return 0;
+    for (const auto& [size, time] : reporter.times)
+        std::printf("reload of %d exceptions: %.2f ms of processor time, time per exception %.2f x that at %d\n", size, time,
+                    (time / size) / (smallest->second / kSizes[0]), kSizes[0]);
+    return 0;
+}
