@@ -6,11 +6,11 @@
 #include <functional>
 #include <optional>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "pages/monitor/connection_columns.h"
+#include "pages/monitor/text_index.h"
 #include "localization/localized_text.h"
 #include "localization/module_state.h"
 #include "resources/resource_ids.h"
@@ -29,6 +29,8 @@ struct EndpointHash {
         return local ^ (std::hash<Text>{}(endpoint.second) + 0x9e3779b97f4a7c15ULL + (local << 6) + (local >> 2));
     }
 };
+
+using LocalIndex = TextIndex<Text, std::hash<Text>>;
 
 Text View(const CString& text) { return text.str(); }
 
@@ -73,8 +75,8 @@ public:
     }
 
     void PlanTcp(const RateEntry& entry) {
-        const auto known = m_firstTcpEndpoint.find({View(entry.local), View(entry.remote)});
-        if (known != m_firstTcpEndpoint.end()) return SetRates({Block::Tcp, known->second}, entry);
+        if (const int* known = m_firstTcpEndpoint.Find({View(entry.local), View(entry.remote)}))
+            return SetRates({Block::Tcp, *known}, entry);
         // During the TCP entries the UDP block holds only listed rows.
         std::optional<RowRef> candidate = Last(m_lastUdpLocal, Block::Udp, entry.local);
         if (!candidate) candidate = Last(m_lastTcpLocal, Block::Tcp, entry.local);
@@ -92,13 +94,12 @@ public:
         const int index = m_nTcpEnd + static_cast<int>(m_newTcp.size());
         m_newTcp.push_back(std::move(row));
         const NewRow& planned = m_newTcp.back();
-        m_firstTcpEndpoint.try_emplace({View(planned.cells[kColLocal]), View(planned.cells[kColRemote])}, index);
-        m_lastTcpLocal[View(planned.cells[kColLocal])] = index;
+        m_firstTcpEndpoint.KeepFirst({View(planned.cells[kColLocal]), View(planned.cells[kColRemote])}, index);
+        m_lastTcpLocal.KeepLast(View(planned.cells[kColLocal]), index);
     }
 
     void PlanUdp(const RateEntry& entry) {
-        const auto known = m_firstUdpLocal.find(View(entry.local));
-        if (known != m_firstUdpLocal.end()) return SetRates({Block::Udp, known->second}, entry);
+        if (const int* known = m_firstUdpLocal.Find(View(entry.local))) return SetRates({Block::Udp, *known}, entry);
         const std::optional<RowRef> candidate = Last(m_lastTcpLocal, Block::Tcp, entry.local);
         NewRow row;
         row.image = candidate ? Image(*candidate) : AddDefaultIcon();
@@ -112,7 +113,7 @@ public:
         Put(row, kColUpload, ShownRate(entry.down));
         const int index = m_nUdpRows + static_cast<int>(m_newUdp.size());
         m_newUdp.push_back(std::move(row));
-        m_firstUdpLocal.try_emplace(View(m_newUdp.back().cells[kColLocal]), index);
+        m_firstUdpLocal.KeepFirst(View(m_newUdp.back().cells[kColLocal]), index);
     }
 
     // The listed rows' rates first, while their positions are still those planned with.
@@ -128,26 +129,22 @@ public:
 private:
     void IndexListedRows() {
         const int rows = m_list.GetItemCount();
-        m_firstTcpEndpoint.reserve(static_cast<size_t>(m_nTcpEnd));
-        m_lastTcpLocal.reserve(static_cast<size_t>(m_nTcpEnd));
         for (int row = 0; row < m_nTcpEnd; ++row) {
             const Text local = View(m_list.ItemTextRef(row, kColLocal));
-            m_firstTcpEndpoint.try_emplace({local, View(m_list.ItemTextRef(row, kColRemote))}, row);
-            m_lastTcpLocal[local] = row;
+            m_firstTcpEndpoint.KeepFirst({local, View(m_list.ItemTextRef(row, kColRemote))}, row);
+            m_lastTcpLocal.KeepLast(local, row);
         }
-        m_lastUdpLocal.reserve(static_cast<size_t>(m_nUdpRows));
-        m_firstUdpLocal.reserve(static_cast<size_t>(m_nUdpRows));
         for (int row = m_nTcpEnd; row < rows; ++row) {
             const Text local = View(m_list.ItemTextRef(row, kColLocal));
-            m_lastUdpLocal[local] = row - m_nTcpEnd;
-            m_firstUdpLocal.try_emplace(local, row - m_nTcpEnd);
+            m_lastUdpLocal.KeepLast(local, row - m_nTcpEnd);
+            m_firstUdpLocal.KeepFirst(local, row - m_nTcpEnd);
         }
     }
 
-    static std::optional<RowRef> Last(const std::unordered_map<Text, int>& index, Block block, const CString& local) {
-        const auto row = index.find(View(local));
-        if (row == index.end()) return std::nullopt;
-        return RowRef{block, row->second};
+    static std::optional<RowRef> Last(const LocalIndex& index, Block block, const CString& local) {
+        const int* row = index.Find(View(local));
+        if (!row) return std::nullopt;
+        return RowRef{block, *row};
     }
 
     // The listed row a reference names; -1 for a planned one.
@@ -213,10 +210,10 @@ private:
     std::vector<std::pair<int, const RateEntry*>> m_listedRates;  // listed row, entry
     // TCP block: first row of each endpoint, last row of each local text. UDP block: last and
     // first row of each local text.
-    std::unordered_map<Endpoint, int, EndpointHash> m_firstTcpEndpoint;
-    std::unordered_map<Text, int> m_lastTcpLocal;
-    std::unordered_map<Text, int> m_lastUdpLocal;
-    std::unordered_map<Text, int> m_firstUdpLocal;
+    TextIndex<Endpoint, EndpointHash> m_firstTcpEndpoint{static_cast<size_t>(m_nTcpEnd)};
+    LocalIndex m_lastTcpLocal{static_cast<size_t>(m_nTcpEnd)};
+    LocalIndex m_lastUdpLocal{static_cast<size_t>(m_nUdpRows)};
+    LocalIndex m_firstUdpLocal{static_cast<size_t>(m_nUdpRows)};
 };
 
 }  // namespace

@@ -119,7 +119,7 @@ TEST(Utf, BulkConversionsMatchTheCodePointByCodePointOnes) {
             wide += random() % 2 ? units[random() % std::size(units)] : static_cast<char16_t>(random());
             narrow += static_cast<char>(random() % 2 ? bytes[random() % std::size(bytes)] : random());
             // ASCII runs of every length, which are converted a word at a time
-            const std::string run(random() % 12, static_cast<char>('A' + random() % 26));
+            const std::string run(random() % 40, static_cast<char>('A' + random() % 26));
             wide.append(run.begin(), run.end());
             narrow += run;
         }

@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstdio>
 #include <cstring>
+#include <emmintrin.h>
 #include <limits>
 
 namespace {
@@ -126,8 +127,8 @@ bool IsHighSurrogate(char32_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
 bool IsLowSurrogate(char32_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
 bool IsSurrogate(char32_t unit) { return unit >= 0xD800 && unit <= 0xDFFF; }
 
-// Answers are mostly ASCII: runs of it are taken four UTF-16 units or eight bytes at a time, read
-// as one little-endian word.
+// Answers are mostly ASCII: runs of it are taken sixteen at a time, else four UTF-16 units or
+// eight bytes read as one little-endian word.
 static_assert(std::endian::native == std::endian::little);
 constexpr uint64_t kNonAsciiUnits = 0xFF80FF80FF80FF80ULL;
 constexpr uint64_t kNonAsciiBytes = 0x8080808080808080ULL;
@@ -135,6 +136,26 @@ constexpr uint64_t kNonAsciiBytes = 0x8080808080808080ULL;
 bool FourAsciiUnits(const char16_t* units, uint64_t& word) {
     std::memcpy(&word, units, sizeof word);
     return (word & kNonAsciiUnits) == 0;
+}
+
+// Sixteen units at once with SSE2, which every x86-64 processor has: true, with the sixteen
+// bytes written, when all of them are ASCII.
+bool SixteenAsciiUnits(const char16_t* units, char* out) {
+    const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units));
+    const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + 8));
+    const __m128i beyondAscii = _mm_and_si128(_mm_or_si128(low, high), _mm_set1_epi16(static_cast<short>(0xFF80)));
+    if (_mm_movemask_epi8(_mm_cmpeq_epi16(beyondAscii, _mm_setzero_si128())) != 0xFFFF) return false;
+    if (out) _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(low, high));
+    return true;
+}
+
+// Sixteen ASCII bytes widened to units at once; false when one of them is not ASCII.
+bool SixteenAsciiBytes(const char* bytes, char16_t* out) {
+    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
+    if (_mm_movemask_epi8(chunk) != 0) return false;
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi8(chunk, _mm_setzero_si128()));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 8), _mm_unpackhi_epi8(chunk, _mm_setzero_si128()));
+    return true;
 }
 
 bool EightAsciiBytes(const char* bytes, uint64_t& word) {
@@ -146,6 +167,11 @@ bool EightAsciiBytes(const char* bytes, uint64_t& word) {
 size_t Utf8Length(std::u16string_view text) {
     size_t length = 0;
     for (size_t i = 0; i < text.size(); ++i) {
+        if (i + 16 <= text.size() && SixteenAsciiUnits(text.data() + i, nullptr)) {
+            length += 16;
+            i += 15;
+            continue;
+        }
         uint64_t word;
         if (i + 4 <= text.size() && FourAsciiUnits(text.data() + i, word)) {
             length += 4;
@@ -167,6 +193,11 @@ std::string ToUtf8(std::u16string_view text) {
     std::string out(Utf8Length(text), '\0');
     char* next = out.data();
     for (size_t i = 0; i < text.size(); ++i) {
+        if (i + 16 <= text.size() && SixteenAsciiUnits(text.data() + i, next)) {
+            next += 16;
+            i += 15;
+            continue;
+        }
         uint64_t word;
         if (i + 4 <= text.size() && FourAsciiUnits(text.data() + i, word)) {
             for (int k = 0; k < 4; ++k) next[k] = static_cast<char>(word >> (16 * k));
@@ -209,6 +240,11 @@ CString FromUtf8(std::string_view text) {
     char16_t* next = out.data();
     size_t i = 0;
     while (i < text.size()) {
+        if (i + 16 <= text.size() && SixteenAsciiBytes(text.data() + i, next)) {
+            next += 16;
+            i += 16;
+            continue;
+        }
         uint64_t word;
         if (i + 8 <= text.size() && EightAsciiBytes(text.data() + i, word)) {
             for (int k = 0; k < 8; ++k) next[k] = static_cast<char16_t>((word >> (8 * k)) & 0x7F);
