@@ -7,7 +7,9 @@
 #include <fstream>
 #include <sstream>
 
+#include "service/recording_backend.h"
 #include "service/script_backend.h"
+#include "service/sim_backend.h"
 #include "test_records.h"
 
 namespace service {
@@ -61,23 +63,41 @@ TEST(ScriptBackend, FormatsAllTenFieldsOnOneLine) {
               R"("<REGIP>\n\t<IP>\"1\\2\"</IP>\x01</REGIP>" "SZ" "x y" -3)");
 }
 
-TEST(ScriptBackend, LogsEveryRecordWithItsAnswer) {
-    const std::string log = TempFile("script.log", "");
+// A session recorded against the simulated machine, replayed by the script backend from the log:
+// the same records get the same answers and return values, errors and odd texts included.
+TEST(ScriptBackend, ReplaysARecordedSessionExactly) {
+    const std::string log = TempFile("recorded.log", "");
+    CommandRecord unknown = PageRecord(Command::FirewallIsOn);
+    unknown.CommandName = u"NOSUCHCOMMAND";
+    CommandRecord odd = PageRecord(Command::FirewallAppAdd, "SZ**/opt/\"a\"\tb\n\x01\xc3\xa9", "SZ");
+    odd.Number = -7;
+    const std::vector<CommandRecord> session = {
+        PageRecord(Command::GetAdapterConfigInfo),
+        odd,
+        PageRecord(Command::FirewallAppAdd, "SZ**/opt/\"a\"\tb\n\x01\xc3\xa9", "SZ"),  // refused: listed
+        PageRecord(Command::FirewallGetException),
+        PageRecord(Command::GetDhcpInfo, "SZ**eth9", "SZ"),
+        unknown,
+    };
+    std::vector<test::Reply> recorded;
     {
-        ScriptBackend script;
-        script.SetLogFile(log);
-        script.Enqueue("GETDHCPINFO", u"<Dhcp>\n</Dhcp>", 2);
-        Execute(script, PageRecord(Command::GetDhcpInfo, "SZ**eth0", "SZ"));
-        Execute(script, PageRecord(Command::GetDnsInfo));
+        RecordingBackend recording(CreateSimBackend(), log);
+        for (const CommandRecord& record : session) recorded.push_back(Execute(recording, record));
     }
+    ScriptBackend replay;
+    replay.LoadFile(log);
+    for (size_t i = 0; i < session.size(); ++i) {
+        const test::Reply replayed = Execute(replay, session[i]);
+        EXPECT_EQ(replayed.answer, recorded[i].answer) << "record " << i;
+        EXPECT_EQ(replayed.returned, recorded[i].returned) << "record " << i;
+    }
+    EXPECT_EQ(recorded[2].returned, 1) << "the session holds a refusal";
     std::ifstream file(log);
-    std::stringstream text;
-    text << file.rdbuf();
-    EXPECT_EQ(text.str(),
-              "\"13011700\" \"NetWorkFun\" \"NET\" \"GETDHCPINFO\" \"\" \"IPCONFIG_GETDHCPINFO\" \"SZ**eth0\" \"SZ\" \"\" 0\n"
-              "  -> 2 \"<Dhcp>\\n</Dhcp>\"\n"
-              "\"13011600\" \"NetWorkFun\" \"NET\" \"GETDNSINFO\" \"\" \"IPCONFIG_GETDNSINFO\" \"\" \"\" \"\" 0\n"
-              "  -> 0 \"\"\n");
+    std::string first;
+    std::getline(file, first);
+    EXPECT_TRUE(first.starts_with(R"({"record":{"CommandNumber":"13011800","FunctionModule":"NetWorkFun","Category":"NET",)"
+                                  R"("CommandName":"GETADAPTERCONFIGINFO","Spare1":"","CommandTag":"IPCONFIG_GETADAPTERCONFIGINFO",)"))
+        << first;
     std::filesystem::remove(log);
 }
 
@@ -99,8 +119,9 @@ TEST(ScriptBackend, LoadsAScriptFile) {
 }
 
 TEST(ScriptBackend, RefusesAFaultyScriptFileWhole) {
+    const std::string deep = R"({"GETDNSINFO": [{"answer": )" + std::string(100000, '[') + std::string(100000, ']') + "}]}";
     const struct {
-        const char* content;
+        std::string content;
         const char* named;
     } cases[] = {
         {"{ not json", "not JSON"},
@@ -111,17 +132,26 @@ TEST(ScriptBackend, RefusesAFaultyScriptFileWhole) {
         {R"({"GETDNSINFO": [{"answr": "b"}]})", "unknown field \"answr\""},
         {R"({"GETDNSINFO": [{"answer": "b", "return": 9999999999}]})", "32-bit"},
         {R"({"GETDNSINFO": [{"answer": 5}]})", "\"answer\" must be"},
+        {R"({"GETDNSINFO": ["a", {"answer": "b", "return": 18446744073709551615}]})", "GETDNSINFO answer 2: \"return\" must be a 32-bit"},
+        {R"({"GETDNSINFO": ["a", {"answer": "b", "return": 1e400}]})", "GETDNSINFO answer 2, line 1: not JSON: number overflow"},
+        {"{\"GETDNSINFO\": [\"a\"],\n \"GETDNSINFO\": [\"b\"]}", "line 2: \"GETDNSINFO\" is given twice"},
+        {R"({"GETDNSINFO": [{"answer": "a", "answer": "b"}]})", "\"answer\" is given twice"},
+        {deep, "GETDNSINFO answer 1, line 1: nested deeper than a script can be"},
+        {"{\"record\": {\"CommandName\": \"GETDNSINFO\"}, \"answer\": \"a\"}\n\n{\"record\": 5}", "line 3: \"record\" must be"},
+        {"{\"record\": {\"CommandName\": \"GETDNSINFO\"}}\n{\"record\": {}, \"answer\": [" + std::string(1000, '[') + "}",
+         "line 2: nested deeper"},
     };
     for (const auto& test : cases) {
         const std::string path = TempFile("bad.json", test.content);
         ScriptBackend script;
         try {
             script.LoadFile(path);
-            ADD_FAILURE() << "accepted " << test.content;
+            ADD_FAILURE() << "accepted " << test.content.substr(0, 100);
         } catch (const std::runtime_error& error) {
+            EXPECT_TRUE(std::string(error.what()).starts_with("script " + path)) << error.what();
             EXPECT_NE(std::string(error.what()).find(test.named), std::string::npos) << error.what();
         }
-        EXPECT_EQ(Execute(script, PageRecord(Command::GetDnsInfo)).answer, "") << "nothing kept of " << test.content;
+        EXPECT_EQ(Execute(script, PageRecord(Command::GetDnsInfo)).answer, "") << "nothing kept of " << test.content.substr(0, 100);
         std::filesystem::remove(path);
     }
     const std::string fifo = (std::filesystem::temp_directory_path() / ("netpages_script." + std::to_string(getpid()))).string();

@@ -1,5 +1,6 @@
 // Behaviour of the simulated machine beyond the shared suite: time, rates, faults and the state file.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -248,6 +249,79 @@ TEST_F(SimMachine, StateFileOfTheLongestUptimeReadsBack) {
     }
     EXPECT_NO_THROW(Make(scenario, state)) << "the uptime written stays within what a state file may give";
     std::filesystem::remove(state);
+}
+
+// Processes sharing one state file, each adding port exceptions of its own as fast as it can:
+// every change of every process is kept, and none is refused.
+TEST_F(SimMachine, StateFileSharedByRacingProcessesLosesNothing) {
+    for (const int processes : {2, 8}) {
+        const int each = processes == 2 ? 300 : 60;
+        const std::string state = (std::filesystem::temp_directory_path() /
+                                   ("netpages_sim_race_state." + std::to_string(getpid()))).string();
+        std::filesystem::remove(state);
+        std::vector<pid_t> children;
+        for (int process = 0; process < processes; ++process) {
+            const pid_t child = fork();
+            if (child == 0) {
+                int refused = 0;
+                const auto machine = Make(kScenario, state);
+                for (int i = 0; i < each; ++i) {
+                    const std::string port = std::to_string(1000 + process * 1000 + i);
+                    Ask(*machine, Command::FirewallPortAdd,
+                        "<PortInfo><PortNum>" + port + "</PortNum><IPProtocol>TCP</IPProtocol><Name>p</Name></PortInfo>", "SZ");
+                    refused += m_returned != 0;
+                }
+                _exit(refused > 255 ? 255 : refused);
+            }
+            children.push_back(child);
+        }
+        for (const pid_t child : children) {
+            int status = 0;
+            waitpid(child, &status, 0);
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "changes refused: " << WEXITSTATUS(status);
+        }
+        const std::string exceptions = Ask(*Make(kScenario, state), Command::FirewallGetException);
+        int missing = 0;
+        for (int process = 0; process < processes; ++process) {
+            for (int i = 0; i < each; ++i)
+                missing += exceptions.find("<Port>" + std::to_string(1000 + process * 1000 + i) + "</Port>") == std::string::npos;
+        }
+        EXPECT_EQ(missing, 0) << processes << " processes";
+        std::filesystem::remove(state);
+        std::filesystem::remove(state + ".lock");
+        for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::temp_directory_path()))
+            EXPECT_FALSE(entry.path().string().starts_with(state + ".new")) << "left behind: " << entry.path();
+    }
+}
+
+// Two machines on one file see each other's changes, and a change checks against them.
+TEST_F(SimMachine, StateFileChangesOfAnotherProcessAreSeen) {
+    const std::string state =
+        (std::filesystem::temp_directory_path() / ("netpages_sim_shared_state." + std::to_string(getpid()))).string();
+    std::filesystem::remove(state);
+    const auto first = Make(kScenario, state);
+    const auto second = Make(kScenario, state);
+    EXPECT_EQ(Ask(*first, Command::FirewallAppAdd, "SZ**/usr/bin/app", "SZ"), "");
+    EXPECT_NE(Ask(*second, Command::FirewallGetException).find("/usr/bin/app"), std::string::npos);
+    EXPECT_NE(Ask(*second, Command::FirewallAppAdd, "SZ**/usr/bin/app", "SZ").find("ERROR: "), std::string::npos);
+    EXPECT_EQ(Ask(*second, Command::FirewallAppRemove, "SZ**/usr/bin/app", "SZ"), "");
+    EXPECT_EQ(Ask(*first, Command::FirewallGetException).find("/usr/bin/app"), std::string::npos);
+    std::filesystem::remove(state);
+    std::filesystem::remove(state + ".lock");
+}
+
+// A change that cannot be kept is not made either, and the answer says so.
+TEST_F(SimMachine, ChangeThatCannotBeKeptIsNotMade) {
+    const auto machine = Make("<scenario><firewall on=\"yes\"/></scenario>", "/nonexistent/netpages/state.xml");
+    EXPECT_TRUE(Ask(*machine, Command::FirewallDisable).starts_with("ERROR: the change was not made"));
+    EXPECT_EQ(m_returned, 1);
+    EXPECT_EQ(Ask(*machine, Command::FirewallIsOn), "1");
+    const std::string refused = Ask(*machine, Command::FirewallAppAdd, "SZ**/usr/bin/app", "SZ");
+    EXPECT_EQ(m_returned, 1);
+    EXPECT_TRUE(refused.starts_with("ERROR: the change was not made")) << refused;
+    EXPECT_NE(refused.find("/nonexistent/netpages/state.xml"), std::string::npos) << refused;
+    EXPECT_EQ(Ask(*machine, Command::FirewallGetException).find("/usr/bin/app"), std::string::npos);
+    EXPECT_EQ(Ask(*machine, Command::FirewallAppAdd, "SZ**/usr/bin/app", "SZ"), refused) << "refused alike, not listed";
 }
 
 }  // namespace

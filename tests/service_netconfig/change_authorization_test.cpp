@@ -2,6 +2,8 @@
 // that fails denies.
 #include <gtest/gtest.h>
 
+#include <linux/capability.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -52,23 +54,36 @@ TEST(ChangeAuthorizationTest, ACheckThatFailsDenies) {
     EXPECT_EQ(Refusal(failing, Command::FirewallIsOn), "");
 }
 
-TEST(ChangeAuthorizationTest, RootHasTheRightAndAnUnprivilegedUserHasNot) {
-    if (geteuid() != 0) GTEST_SKIP() << "needs root to become another user";
+// Dropping CAP_NET_ADMIN from the effective set while staying root.
+bool DropNetworkAdminRight() {
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct sets[_LINUX_CAPABILITY_U32S_3]{};
+    if (syscall(SYS_capget, &header, sets) != 0) return false;
+    sets[CAP_TO_INDEX(CAP_NET_ADMIN)].effective &= ~CAP_TO_MASK(CAP_NET_ADMIN);
+    return syscall(SYS_capset, &header, sets) == 0 && geteuid() == 0;
+}
+
+// Leaving root for nobody drops every capability.
+bool BecomeNobody() { return setresgid(65534, 65534, 65534) == 0 && setresuid(65534, 65534, 65534) == 0; }
+
+TEST(ChangeAuthorizationTest, TheRightIsTheCapabilityNotTheUser) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs root to give up the right";
     EXPECT_TRUE(HoldsNetworkAdminRight());
-    const pid_t child = fork();
-    if (child == 0) {
-        // Leaving root for nobody drops every capability.
-        if (setresgid(65534, 65534, 65534) != 0 || setresuid(65534, 65534, 65534) != 0) _exit(2);
-        try {
-            _exit(HoldsNetworkAdminRight() ? 1 : 0);
-        } catch (...) {
-            _exit(3);
+    for (bool (*giveUp)() : {BecomeNobody, DropNetworkAdminRight}) {
+        const pid_t child = fork();
+        if (child == 0) {
+            if (!giveUp()) _exit(2);
+            try {
+                _exit(HoldsNetworkAdminRight() ? 1 : 0);
+            } catch (...) {
+                _exit(3);
+            }
         }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0) << "1: the right was granted; 2: could not give it up; 3: the check failed";
     }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: the right was granted; 2: could not become nobody; 3: the check failed";
 }
 
 }  // namespace

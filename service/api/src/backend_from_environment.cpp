@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "service/recording_backend.h"
 #include "service/script_backend.h"
 #ifdef NETPAGES_HAVE_LINUX_BACKEND
 #include "service/linux_backend.h"
@@ -20,7 +21,6 @@ std::string Environment(const char* name) {
 std::unique_ptr<Backend> CreateScriptFromEnvironment() {
     auto backend = std::make_unique<ScriptBackend>();
     if (const std::string script = Environment("NETPAGES_SERVICE_SCRIPT"); !script.empty()) backend->LoadFile(script);
-    if (const std::string log = Environment("NETPAGES_SERVICE_LOG"); !log.empty()) backend->SetLogFile(log);
     return backend;
 }
 
@@ -41,14 +41,21 @@ std::unique_ptr<Backend> CreateLinuxFromEnvironment() {
 #endif
 }
 
-}  // namespace
-
-std::unique_ptr<Backend> CreateBackendFromEnvironment(SimClock clock, SimSleep sleep) {
+std::unique_ptr<Backend> CreateChosenBackend(SimClock clock, SimSleep sleep) {
     const std::string choice = Environment("NETPAGES_SERVICE");
     if (choice.empty() || choice == "sim") return CreateSimFromEnvironment(std::move(clock), std::move(sleep));
     if (choice == "script") return CreateScriptFromEnvironment();
     if (choice == "linux") return CreateLinuxFromEnvironment();
     throw std::runtime_error("NETPAGES_SERVICE=" + choice + ": unknown backend (sim, script or linux)");
+}
+
+}  // namespace
+
+std::unique_ptr<Backend> CreateBackendFromEnvironment(SimClock clock, SimSleep sleep) {
+    std::unique_ptr<Backend> backend = CreateChosenBackend(std::move(clock), std::move(sleep));
+    if (const std::string log = Environment("NETPAGES_SERVICE_LOG"); !log.empty())
+        return std::make_unique<RecordingBackend>(std::move(backend), log);
+    return backend;
 }
 
 }  // namespace service

@@ -29,7 +29,7 @@ ChangeAuthorization::ChangeAuthorization(RightCheck check) : m_check(std::move(c
 
 void ChangeAuthorization::Require(Command command) const {
     if (!IsChangeCommand(command)) return;
-    std::string refusal = "changing the network needs the right to administer it (CAP_NET_ADMIN or root)";
+    std::string refusal = "changing the network needs the right to administer it (CAP_NET_ADMIN)";
     try {
         if (m_check && m_check()) return;
     } catch (const std::exception& error) {

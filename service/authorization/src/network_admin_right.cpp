@@ -9,8 +9,9 @@
 
 namespace service {
 
+// Root without CAP_NET_ADMIN in its effective set is refused by the kernel, so the capability is
+// what counts, never the user id.
 bool HoldsNetworkAdminRight() {
-    if (geteuid() == 0) return true;
     __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
     __user_cap_data_struct sets[_LINUX_CAPABILITY_U32S_3]{};
     if (syscall(SYS_capget, &header, sets) != 0)

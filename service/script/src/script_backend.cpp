@@ -1,7 +1,6 @@
 #include "service/script_backend.h"
 
 #include <cstdio>
-#include <stdexcept>
 
 namespace service {
 namespace {
@@ -34,14 +33,6 @@ void ScriptBackend::Enqueue(std::string_view commandName, const CString& answer,
     m_queues[std::string(commandName)].push_back(Answer{answer, returnValue, repeat});
 }
 
-void ScriptBackend::SetLogFile(const std::string& path) {
-    m_log.close();
-    if (path.empty()) return;
-    m_log.clear();
-    m_log.open(path, std::ios::app);
-    if (!m_log) throw std::runtime_error("script log " + path + ": cannot be opened for writing");
-}
-
 int ScriptBackend::Execute(const CommandRecord& record, CString& answer) {
     m_records.push_back(record);
     Answer given;
@@ -51,11 +42,6 @@ int ScriptBackend::Execute(const CommandRecord& record, CString& answer) {
         if (!given.repeat) queue->second.pop_front();
     }
     answer = given.text;
-    if (m_log.is_open()) {
-        std::string entry = FormatRecord(record) + "\n  -> " + std::to_string(given.returnValue) + " ";
-        AppendEscaped(entry, ToUtf8(given.text));
-        m_log << entry << '\n' << std::flush;
-    }
     return given.returnValue;
 }
 

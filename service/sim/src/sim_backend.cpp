@@ -1,7 +1,7 @@
 #include "service/sim_backend.h"
 
-#include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <thread>
 
@@ -10,6 +10,7 @@
 #include "files/regular_file.h"
 #include "machine.h"
 #include "scenario_file.h"
+#include "shared_state_file.h"
 #include "service/command_error.h"
 #include "service/command_table.h"
 
@@ -70,8 +71,7 @@ class SimBackend : public Backend {
 public:
     explicit SimBackend(SimOptions options)
         : m_clock(options.clock ? std::move(options.clock) : WallClock()),
-          m_sleep(options.sleep ? std::move(options.sleep) : [](Millis time) { std::this_thread::sleep_for(time); }),
-          m_statePath(std::move(options.statePath)) {
+          m_sleep(options.sleep ? std::move(options.sleep) : [](Millis time) { std::this_thread::sleep_for(time); }) {
         const Millis now = m_clock();
         if (!options.scenarioPath.empty())
             m_machine = sim::ReadScenario(ReadWholeFile(options.scenarioPath, "scenario", files::kMaxScenarioFileBytes), options.scenarioPath, now);
@@ -79,8 +79,10 @@ public:
             m_machine = sim::ReadScenario(options.scenarioText, "scenario", now);
         else
             m_machine = sim::ReadScenario(DefaultScenarioText(), "built-in scenario", now);
-        if (!m_statePath.empty() && std::filesystem::exists(m_statePath))
-            sim::ReadState(m_machine, ReadWholeFile(m_statePath, "state file", files::kMaxSimStateFileBytes), m_statePath, now);
+        if (!options.statePath.empty()) {
+            m_state.emplace(std::move(options.statePath));
+            m_state->Refresh(m_machine, now);
+        }
     }
 
     int Execute(const CommandRecord& record, CString& answer) override {
@@ -118,35 +120,36 @@ private:
     }
 
     // A refused command leaves the machine as it was: it runs on a copy that replaces the machine
-    // only when the command succeeds.
+    // only when the command succeeds (and, with a state file, was kept there).
     std::string Run(Command command, const Params& params) {
         const Handler handler = HandlerOf(command);
         const Millis now = m_clock();
+        const auto run = [&](sim::Machine& machine) {
+            sim::Request request{machine, params, now};
+            return handler.run(request);
+        };
+        if (m_state && handler.changesState) return m_state->Change(m_machine, now, run);
+        if (m_state) Refresh(now);
         sim::AdvanceTime(m_machine, now);
         sim::Machine changed = m_machine;
-        sim::Request request{changed, params, now};
-        std::string text = handler.run(request);
+        std::string text = run(changed);
         m_machine = std::move(changed);
-        if (handler.changesState && !m_statePath.empty()) SaveState(now);
         return text;
     }
 
-    void SaveState(Millis now) {
-        const std::string temporary = m_statePath + ".new";
-        {
-            std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
-            file << sim::WriteState(m_machine, now);
-            if (!file.flush()) throw CommandError("the change was made but could not be kept in " + m_statePath);
+    // What another process wrote is seen by the next query too.
+    void Refresh(Millis now) {
+        try {
+            m_state->Refresh(m_machine, now);
+        } catch (const ScenarioError& error) {
+            throw CommandError(error.what());
         }
-        std::error_code error;
-        std::filesystem::rename(temporary, m_statePath, error);
-        if (error) throw CommandError("the change was made but could not be kept in " + m_statePath + ": " + error.message());
     }
 
     SimClock m_clock;
     SimSleep m_sleep;
-    std::string m_statePath;
     sim::Machine m_machine;
+    std::optional<sim::SharedStateFile> m_state;
 };
 
 }  // namespace

@@ -8,23 +8,35 @@
 #include <fstream>
 #include <string>
 
+#include <unistd.h>
+
 #include <nlohmann/json.hpp>
 
 namespace {
 
 using nlohmann::json;
 
-// Runs one action file on the default scenario and gives the dumps by label.
-json RunSession(const std::string& actions) {
-    const std::string output = (std::filesystem::temp_directory_path() / ("netpages_e2e_" + actions + ".json")).string();
-    const std::string command = std::string("env -u NETPAGES_SERVICE -u NETPAGES_SIM_SCENARIO -u NETPAGES_SIM_STATE '") +
-                                NETPAGES_HEADLESS + "' --actions '" + NETPAGES_E2E_ACTIONS + "/" + actions + "' > '" +
-                                output + "'";
+// Runs one action file with the backend the environment settings choose (on top of the default
+// scenario) and gives its dumps.
+json RunHeadless(const std::string& actions, const std::string& settings = "") {
+    static int runs = 0;  // the tests of this file run in parallel, each in a process of its own
+    const std::string output = (std::filesystem::temp_directory_path() /
+                                ("netpages_e2e_" + actions + "." + std::to_string(getpid()) + "." +
+                                 std::to_string(++runs) + ".json")).string();
+    const std::string command = std::string("env -u NETPAGES_SERVICE -u NETPAGES_SIM_SCENARIO -u NETPAGES_SIM_STATE ") +
+                                "-u NETPAGES_SERVICE_LOG " + settings + " '" + NETPAGES_HEADLESS + "' --actions '" +
+                                NETPAGES_E2E_ACTIONS + "/" + actions + "' > '" + output + "'";
     const int status = std::system(command.c_str());
     std::ifstream file(output);
     json dumps = json::parse(file, nullptr, false);
     std::filesystem::remove(output);
     EXPECT_EQ(status, 0) << "the session did not go as scripted: " << dumps.dump(1);
+    return dumps;
+}
+
+// The dumps of one session on the default scenario, by label.
+json RunSession(const std::string& actions) {
+    const json dumps = RunHeadless(actions);
     json byLabel = json::object();
     if (dumps.is_array()) {
         for (const json& dump : dumps) {
@@ -131,6 +143,21 @@ TEST(HeadlessSession, RateUpdateAddsARowAndMonitorIsRetargeted) {
     const json* wireless = RowWithLocal(Control(retargeted, 1, 13035), "198.51.100.23:52010");
     ASSERT_NE(wireless, nullptr);
     EXPECT_NE(Cell(*wireless, 5), "") << "measured on the wireless adapter now";
+}
+
+// Each session recorded on the simulated machine replays through the script backend from its log
+// to the very same dumps.
+TEST(HeadlessSession, RecordedSessionReplaysToTheSameDumps) {
+    for (const std::string actions : {"ipconfig.actions", "firewall.actions", "monitor.actions"}) {
+        const std::string log = (std::filesystem::temp_directory_path() /
+                                 ("netpages_e2e_" + actions + "." + std::to_string(getpid()) + ".log")).string();
+        std::filesystem::remove(log);
+        const json recorded = RunHeadless(actions, "NETPAGES_SERVICE_LOG='" + log + "'");
+        const json replayed = RunHeadless(actions, "NETPAGES_SERVICE=script NETPAGES_SERVICE_SCRIPT='" + log + "'");
+        ASSERT_TRUE(recorded.is_array() && !recorded.empty()) << actions;
+        EXPECT_EQ(replayed, recorded) << actions;
+        std::filesystem::remove(log);
+    }
 }
 
 }  // namespace

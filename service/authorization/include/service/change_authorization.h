@@ -8,8 +8,8 @@
 
 namespace service {
 
-// Whether the calling process may administer the network: CAP_NET_ADMIN in its effective set, or
-// an effective user id of 0. Throws std::system_error when the capabilities cannot be read.
+// Whether the calling thread may administer the network: CAP_NET_ADMIN in its effective set,
+// whatever its user id. Throws std::system_error when the capabilities cannot be read.
 bool HoldsNetworkAdminRight();
 
 // Whether the command changes the machine or the backend's stored configuration.

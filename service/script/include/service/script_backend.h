@@ -1,10 +1,9 @@
-// A backend of canned answers, for tests and for reproducing a reported session: per command name
-// a queue of answers given out in order, and a log of every record received. Unknown commands and
-// exhausted queues answer empty with return value 0. The script file format is in docs/service.md.
+// A backend of canned answers, for tests and for replaying a recorded session: per command name a
+// queue of answers given out in order, and the records received. Unknown commands and exhausted
+// queues answer empty with return value 0. The script file format is in docs/service.md.
 #pragma once
 
 #include <deque>
-#include <fstream>
 #include <map>
 #include <string>
 #include <string_view>
@@ -19,12 +18,10 @@ public:
     // repeat: the answer stays at the head of its queue and is given for every later call.
     void Enqueue(std::string_view commandName, const CString& answer, int returnValue = 0,
                  bool repeat = false);
-    // Appends the answers of a script file to the queues; throws std::runtime_error naming the
-    // file and the fault (unreadable, not JSON, unknown command name, wrong field type).
+    // Appends the answers of a script file, or of a log RecordingBackend wrote, to the queues.
+    // Throws std::runtime_error naming the file, the command, the answer's position and the fault
+    // (unreadable, not JSON, unknown command name, wrong field type); the queues are then unchanged.
     void LoadFile(const std::string& path);
-    // Also writes every record (and the answer given) to this file, appending; "" stops it.
-    // Throws std::runtime_error when the file cannot be opened.
-    void SetLogFile(const std::string& path);
 
     int Execute(const CommandRecord& record, CString& answer) override;
 
@@ -36,16 +33,15 @@ public:
     // "13011700" "NetWorkFun" "NET" "GETDHCPINFO" "" "IPCONFIG_GETDHCPINFO" "SZ**eth0" "SZ" "" 0
     static std::string FormatRecord(const CommandRecord& record);
 
-private:
     struct Answer {
         CString text;
         int returnValue = 0;
         bool repeat = false;
     };
 
+private:
     std::map<std::string, std::deque<Answer>, std::less<>> m_queues;
     std::vector<CommandRecord> m_records;
-    std::ofstream m_log;
 };
 
 }  // namespace service
