@@ -9,7 +9,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libwxgtk3.2-dev libgtk-3-dev xvfb xauth xdotool fonts-wqy-microhei
   libnftables-dev libpcap-dev libmnl-dev
-  iproute2 nftables dnsmasq-base isc-dhcp-client
+  iproute2 nftables dnsmasq-base isc-dhcp-client strace
   clang libclang-rt-14-dev
   libglib2.0-dev polkitd dbus-daemon
   file lintian desktop-file-utils appstream man-db x11-utils

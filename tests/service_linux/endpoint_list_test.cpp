@@ -1,13 +1,16 @@
 // GETSYSPORTLISTMONITOR against `ss -tunap` for the sockets of a helper process in a test namespace.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <set>
 #include <sstream>
+#include <string_view>
 
 #include "service/linux_backend.h"
 #include "service_client.h"
@@ -19,7 +22,8 @@ namespace {
 
 using service::Command;
 
-// A child process that holds sockets of every kind; on request ('n') it opens one more.
+// A child process that holds sockets of every kind; on request it opens one more ('n'), or runs
+// another program that keeps its first socket ('e').
 class SocketHelper {
 public:
     explicit SocketHelper(const std::string& name) {
@@ -39,6 +43,7 @@ public:
         m_ready = Await();
     }
     ~SocketHelper() {
+        if (m_ranAnother) kill(m_pid, SIGKILL);
         close(m_command);
         close(m_answer);
         if (m_pid > 0) waitpid(m_pid, nullptr, 0);
@@ -46,6 +51,17 @@ public:
     bool Ready() const { return m_ready; }
     pid_t Pid() const { return m_pid; }
     bool OpenOneMore() { return write(m_command, "n", 1) == 1 && Await(); }
+    // Waits (at most 10 s) until the helper runs `sleep`.
+    bool RunAnotherProgram() {
+        m_ranAnother = write(m_command, "e", 1) == 1;
+        for (int wait = 0; m_ranAnother && wait < 1000; ++wait) {
+            char path[4096];
+            const ssize_t length = readlink(("/proc/" + std::to_string(m_pid) + "/exe").c_str(), path, sizeof path);
+            if (length > 0 && std::string_view(path, static_cast<size_t>(length)).ends_with("/sleep")) return true;
+            usleep(10000);
+        }
+        return false;
+    }
 
 private:
     bool Await() {
@@ -70,6 +86,11 @@ private:
         for (int fd : sockets) ok = ok && fd >= 0;
         if (write(answers, ok ? "y" : "f", 1) != 1) _exit(1);
         for (char command; read(commands, &command, 1) == 1;) {
+            if (command == 'e') {
+                fcntl(sockets[0], F_SETFD, 0);
+                execlp("sleep", "sleep", "1000", static_cast<char*>(nullptr));
+                _exit(1);
+            }
             const int more = BoundSocket(SOCK_DGRAM, "192.0.2.1", 7204);
             if (write(answers, more >= 0 ? "y" : "f", 1) != 1) _exit(1);
         }
@@ -80,6 +101,7 @@ private:
     int m_command = -1;
     int m_answer = -1;
     bool m_ready = false;
+    bool m_ranAnother = false;
 };
 
 // An endpoint as both sides can write it: "TCP 192.0.2.1:7101 0.0.0.0:0 LISTENING np-helper".
@@ -206,6 +228,17 @@ TEST_F(EndpointListTest, SocketOpenedAfterAListingGetsItsOwner) {
     const Endpoints endpoints = BackendEndpoints(*m_backend, true);
     EXPECT_EQ(endpoints, SsEndpoints(true));
     EXPECT_EQ(endpoints.count("UDP 192.0.2.1:7204 0.0.0.0:0  np-helper"), 1u);
+}
+
+// The owner is known from an earlier listing; the program it then runs is what shows.
+TEST_F(EndpointListTest, OwnerThatRunsAnotherProgramShowsIt) {
+    std::map<std::string, std::string> programs;
+    EXPECT_EQ(BackendEndpoints(*m_backend, true).count("TCP 192.0.2.1:7101 0.0.0.0:0 LISTENING np-helper"), 1u);
+    ASSERT_TRUE(m_helper->RunAnotherProgram());
+    const Endpoints endpoints = BackendEndpoints(*m_backend, true, &programs);
+    EXPECT_EQ(endpoints.count("TCP 192.0.2.1:7101 0.0.0.0:0 LISTENING sleep"), 1u);
+    EXPECT_TRUE(programs["sleep"].ends_with("/sleep")) << programs["sleep"];
+    EXPECT_EQ(programs.count("np-helper"), 0u);
 }
 
 TEST_F(EndpointListTest, UnprivilegedListingLeavesOthersOwnersEmpty) {

@@ -57,6 +57,8 @@ TEST_F(AddressingTest, DhcpLeaseThenStoredFixedAddressReplacesIt) {
     EXPECT_TRUE(fixed.front().permanent);
     EXPECT_EQ(IpDefaultGateway(kDhcpLink), "192.0.2.1");
     EXPECT_FALSE(OwnClientRunning()) << "the DHCP client is stopped";
+    for (const auto& entry : std::filesystem::directory_iterator(Options().stateDirectory))
+        EXPECT_FALSE(entry.path().filename().string().starts_with("dhclient.netpages.")) << "left behind: " << entry.path();
     EXPECT_EQ(Nameservers(FileText(ResolverFile())), (std::vector<std::string>{"192.0.2.53"}));
     EXPECT_NE(FileText(ResolverFile()).find("search example.test\n"), std::string::npos) << "other lines stay";
     EXPECT_EQ(FileText(KeptResolver()), kOriginalResolver);

@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
 
 #include "firewall_namespace.h"
@@ -29,9 +30,12 @@ TEST_F(FirewallTest, SavedFirewallIsRestoredWhenItOpensAgain) {
     }
     RunChecked({"nft", "delete table inet netpages"});  // as after a reboot
     EXPECT_EQ(TcpFrom(kPeer, 8002), Reach::Connected);
+    const std::string unfinished = Options().stateFile.string() + ".new";
+    std::ofstream(unfinished) << "{\"cut\": ";  // a write the backend did not live to finish
 
     Firewall after(Options());
     after.Open();
+    EXPECT_FALSE(std::filesystem::exists(unfinished));
     EXPECT_TRUE(after.IsOn());
     EXPECT_EQ(OurPolicy(), "drop");
     EXPECT_EQ(after.ExceptionListXml(), list);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "adapter_answers.h"
+#include "afx/debug_output.h"
 #include "endpoint_answers.h"
 #include "listening_sockets.h"
 #include "managers/desktop_managers.h"
@@ -46,6 +47,12 @@ public:
 
     bool Open() override {
         m_managers.Open();
+        try {
+            // A change a killed backend left halfway is undone before anything else.
+            if (const std::string done = m_addressing.Open(); !done.empty()) Note(done);
+        } catch (const std::exception& error) {
+            Note(error.what());  // the next change tries again, and refuses until it can
+        }
         // Our own table only where no manager owns the firewall: it would run beside theirs.
         if (m_managers.Choice().firewall != managers::Owner::Kernel) return true;
         try {
@@ -80,6 +87,8 @@ public:
     }
 
 private:
+    static void Note(const std::string& text) { OutputDebugString(FromUtf8("netpages linux backend: " + text + "\n")); }
+
     managers::DesktopOptions DesktopSettings() {
         managers::DesktopOptions options = managers::DesktopOptionsFromEnvironment();
         options.listeningSockets = [this] { return m_listening.Read(); };

@@ -2,12 +2,12 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <charconv>
 #include <cstring>
-#include <fstream>
+#include <optional>
+#include <string_view>
 #include <memory>
 
 namespace service::linux_system {
@@ -39,15 +39,40 @@ std::optional<uint32_t> SocketInode(const char* link, size_t length) {
     return inode;
 }
 
-ProcessInfo ReadProcess(int pid) {
-    const std::string base = "/proc/" + std::to_string(pid);
-    ProcessInfo info;
-    std::ifstream comm(base + "/comm");
-    std::getline(comm, info.name);
+struct ProcessStat {
+    std::string name;
+    uint64_t startTime = 0;
+};
+
+// "PID (name) state ppid ..." : the name may hold blanks and parentheses, so the fields after it
+// are counted from the last ')'; the start time is the 22nd field.
+std::optional<ProcessStat> ReadProcessStat(int pid) {
+    const int fd = open(("/proc/" + std::to_string(pid) + "/stat").c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    char buffer[1024];
+    const ssize_t length = read(fd, buffer, sizeof buffer - 1);
+    close(fd);
+    if (length <= 0) return std::nullopt;
+    const std::string_view text(buffer, static_cast<size_t>(length));
+    const size_t nameStart = text.find('(');
+    const size_t nameEnd = text.rfind(')');
+    if (nameStart == std::string_view::npos || nameEnd == std::string_view::npos || nameEnd < nameStart)
+        return std::nullopt;
+    ProcessStat stat{std::string(text.substr(nameStart + 1, nameEnd - nameStart - 1))};
+    size_t at = nameEnd + 1;
+    for (int field = 3; field <= 22; ++field) {
+        at = text.find_first_not_of(' ', text.find(' ', at));
+        if (at == std::string_view::npos) return std::nullopt;
+    }
+    const auto [stop, error] = std::from_chars(text.data() + at, text.data() + text.size(), stat.startTime);
+    if (error != std::errc()) return std::nullopt;
+    return stat;
+}
+
+std::string ProgramPath(int pid) {
     char path[4096];
-    const ssize_t length = readlink((base + "/exe").c_str(), path, sizeof path);
-    if (length > 0) info.path.assign(path, static_cast<size_t>(length));
-    return info;
+    const ssize_t length = readlink(("/proc/" + std::to_string(pid) + "/exe").c_str(), path, sizeof path);
+    return length > 0 ? std::string(path, static_cast<size_t>(length)) : std::string();
 }
 
 // The wanted socket inodes among one process's descriptors.
@@ -74,7 +99,7 @@ void ScanProcess(int procFd, const char* pidName, const std::unordered_set<uint3
 }  // namespace
 
 void SocketOwners::Update(const std::vector<SocketEntry>& sockets) {
-    ForgetEndedProcesses();
+    RefreshProcesses();
     std::unordered_set<uint32_t> current;
     current.reserve(sockets.size());
     bool unknown = false;
@@ -96,7 +121,7 @@ const ProcessInfo* SocketOwners::OwnerOf(uint32_t inode) const {
     const auto owner = m_ownerPid.find(inode);
     if (owner == m_ownerPid.end()) return nullptr;
     const auto process = m_processes.find(owner->second);
-    return process == m_processes.end() ? nullptr : &process->second;
+    return process == m_processes.end() ? nullptr : &process->second.info;
 }
 
 void SocketOwners::Scan(const std::unordered_set<uint32_t>& wanted) {
@@ -116,19 +141,26 @@ void SocketOwners::Scan(const std::unordered_set<uint32_t>& wanted) {
         found.clear();
         ScanProcess(procFd, entry->d_name, wanted, found);
         if (found.empty()) continue;
+        const auto stat = ReadProcessStat(*pid);
+        if (!stat) continue;  // ended meanwhile
         for (uint32_t inode : found) m_ownerPid.emplace(inode, *pid);  // a shared socket keeps its first holder
-        m_processes.emplace(*pid, ReadProcess(*pid));
+        m_processes.emplace(*pid, CachedProcess{stat->startTime, {stat->name, ProgramPath(*pid)}});
     }
     m_unowned.clear();
     for (uint32_t inode : wanted)
         if (!m_ownerPid.count(inode)) m_unowned.insert(inode);
 }
 
-void SocketOwners::ForgetEndedProcesses() {
+void SocketOwners::RefreshProcesses() {
     std::unordered_set<int> ended;
-    struct stat status {};
-    for (const auto& [pid, process] : m_processes)
-        if (stat(("/proc/" + std::to_string(pid)).c_str(), &status) != 0) ended.insert(pid);
+    for (auto& [pid, process] : m_processes) {
+        const auto stat = ReadProcessStat(pid);
+        if (!stat || stat->startTime != process.startTime) {
+            ended.insert(pid);  // gone, or its id already another process's
+            continue;
+        }
+        process.info = {stat->name, ProgramPath(pid)};  // it may have run another program since
+    }
     if (ended.empty()) return;
     // Their sockets may live on in a child that inherited them: unknown again, so the next
     // update walks and finds the holder.

@@ -2,6 +2,8 @@
 // more than the socket dump (it grows with every open file of the machine), so the answer is kept
 // and the walk repeated only when a socket turns up that is neither known nor known to be unowned.
 // Unprivileged, the walk sees only the caller's own processes; the others' sockets stay unowned.
+// A cached owner is a process id with its start time, so that a reused id is another process,
+// and its name and path are read again at every update, so that a program it execs shows.
 #pragma once
 
 #include <cstdint>
@@ -27,12 +29,17 @@ public:
     const ProcessInfo* OwnerOf(uint32_t inode) const;
 
 private:
-    void Scan(const std::unordered_set<uint32_t>& wanted);
-    void ForgetEndedProcesses();
+    struct CachedProcess {
+        uint64_t startTime = 0;  // clock ticks after boot, /proc/PID/stat
+        ProcessInfo info;
+    };
 
-    std::unordered_map<uint32_t, int> m_ownerPid;     // inode -> pid
-    std::unordered_set<uint32_t> m_unowned;           // inodes no readable descriptor held at the last walk
-    std::unordered_map<int, ProcessInfo> m_processes;  // pid -> process
+    void Scan(const std::unordered_set<uint32_t>& wanted);
+    void RefreshProcesses();
+
+    std::unordered_map<uint32_t, int> m_ownerPid;       // inode -> pid
+    std::unordered_set<uint32_t> m_unowned;             // inodes no readable descriptor held at the last walk
+    std::unordered_map<int, CachedProcess> m_processes;  // pid -> process
 };
 
 }  // namespace service::linux_system

@@ -12,6 +12,8 @@
 #include "kernel_error.h"
 #include "kernel_network.h"
 #include "resolver_file.h"
+#include "service/state_file.h"
+#include "unfinished_change.h"
 #include "service/command_error.h"
 #include "service/ipv4.h"
 
@@ -78,6 +80,34 @@ void AddFixedAddress(KernelNetwork& kernel, const Ipv4Entry& fixed, const std::v
         journal.Add([&kernel, former = *same] { kernel.AddAddress(former, true); });
 }
 
+bool SameAddress(const Ipv4Entry& one, const Ipv4Entry& other) {
+    return one.address == other.address && one.prefix == other.prefix;
+}
+bool SameRoute(const DefaultRouteEntry& one, const DefaultRouteEntry& other) {
+    return one.gateway == other.gateway && one.metric == other.metric;
+}
+
+std::vector<DefaultRouteEntry> DefaultRoutesOf(KernelNetwork& kernel, int index) {
+    std::vector<DefaultRouteEntry> routes = Kernel("cannot read the routes", [&] { return kernel.Ipv4DefaultRoutes(); });
+    std::erase_if(routes, [index](const DefaultRouteEntry& route) { return route.index != index; });
+    return routes;
+}
+
+// Removes the record of a change when the change is over: kept, or undone in this process.
+class ChangeRecordRemover {
+public:
+    explicit ChangeRecordRemover(std::filesystem::path file) : m_file(std::move(file)) {}
+    ~ChangeRecordRemover() {
+        std::error_code ignored;
+        std::filesystem::remove(m_file, ignored);
+    }
+    ChangeRecordRemover(const ChangeRecordRemover&) = delete;
+    ChangeRecordRemover& operator=(const ChangeRecordRemover&) = delete;
+
+private:
+    std::filesystem::path m_file;
+};
+
 }  // namespace
 
 class Addressing::Impl {
@@ -88,13 +118,22 @@ public:
                      m_options.leaseDirectory, m_options.stateDirectory}),
           m_resolver(m_options.resolverFile, m_options.stateDirectory / "resolv.conf.original") {}
 
+    std::string Open() {
+        for (const char* name : {"addressing.json", "addressing.change.json"})
+            RemoveUnfinishedWriteOf(m_options.stateDirectory / name);
+        return Recover();
+    }
+
     void EnableDhcp(const std::string& adapter, const std::vector<uint32_t>& dns) {
+        Recover();
         KernelNetwork kernel = OpenKernel();
         const int index = RequireAdapter(kernel, adapter);
         AddressingState next = State();
         AdapterRecord& record = next.adapters[adapter];
         record.dns = dns;
         record.stored.reset();
+        Record(kernel, adapter, index, next);
+        const ChangeRecordRemover remover(ChangeFile());
         ChangeJournal journal;
         if (!m_clients.Serving(adapter, index)) {
             RemoveDefaultRoutes(kernel, index, journal);
@@ -107,6 +146,7 @@ public:
     }
 
     void StoreFixed(const AdapterSettings& settings) {
+        Recover();
         KernelNetwork kernel = OpenKernel();
         const int index = RequireAdapter(kernel, settings.adapter);
         const FixedConfig config = ReadFixedSettings(settings);
@@ -118,6 +158,7 @@ public:
     }
 
     void ApplyStored(const AdapterSettings& previous) {
+        Recover();
         KernelNetwork kernel = OpenKernel();
         const std::string& adapter = previous.adapter;
         const int index = RequireAdapter(kernel, adapter);
@@ -129,7 +170,11 @@ public:
         const std::optional<uint32_t> replaced = ReadReplacedAddress(previous);
         if (std::vector<uint32_t> dns = ReadDnsList(previous.dns); !dns.empty()) config.dns = std::move(dns);
         RequireFree(kernel, index, config.ip);
+        record.dns = config.dns;
+        record.stored.reset();
 
+        Record(kernel, adapter, index, next);
+        const ChangeRecordRemover remover(ChangeFile());
         ChangeJournal journal;
         if (m_clients.StopAll(adapter, index)) journal.Add([this, adapter, index] { m_clients.Start(adapter, index); });
         const std::vector<Ipv4Entry> held = AddressesOf(kernel, index);
@@ -149,8 +194,6 @@ public:
             Kernel("cannot add " + Describe(route), [&] { kernel.AddDefaultRoute(route); });
             journal.Add([&kernel, route] { kernel.DeleteDefaultRoute(route); });
         }
-        record.dns = config.dns;
-        record.stored.reset();
         Commit(std::move(next), journal);
     }
 
@@ -187,6 +230,63 @@ private:
     }
 
     std::filesystem::path StateFile() const { return m_options.stateDirectory / "addressing.json"; }
+    std::filesystem::path ChangeFile() const { return m_options.stateDirectory / "addressing.change.json"; }
+
+    // Before the first step of a change: what puts the adapter back, on disk.
+    void Record(KernelNetwork& kernel, const std::string& adapter, int index, const AddressingState& next) {
+        UnfinishedChange change{adapter, index, AddressesOf(kernel, index), DefaultRoutesOf(kernel, index),
+                                m_clients.OwnServing(adapter, index), std::nullopt, State().Text()};
+        if (const std::vector<uint32_t> servers = State().AllDnsServers(); servers != next.AllDnsServers())
+            change.resolverServers = servers;
+        change.Write(ChangeFile());
+    }
+
+    // A change the backend did not live to finish is undone, whichever step it reached: the
+    // adapter, the resolver and the state file are put back as they were before it. Says what it
+    // did; "" when there was none.
+    std::string Recover() {
+        const std::optional<UnfinishedChange> change = UnfinishedChange::Read(ChangeFile());
+        if (!change) return {};
+        const std::string what = "an unfinished change of adapter " + Quoted(change->adapter);
+        m_state.reset();
+        std::string outcome = what + " was undone: the adapter is as it was before";
+        KernelNetwork kernel = OpenKernel();
+        if (Kernel("cannot read the adapters", [&] { return kernel.LinkIndex(change->adapter); }) != change->index) {
+            outcome = what + " is dropped: the adapter is gone";
+        } else {
+            try {
+                Restore(kernel, *change);
+            } catch (const std::exception& error) {
+                throw CommandError(what + " could not be undone (" + error.what() + "); it is tried again");
+            }
+        }
+        std::error_code ignored;
+        std::filesystem::remove(ChangeFile(), ignored);
+        return outcome;
+    }
+
+    // Puts the adapter's addresses, default routes, own DHCP client and the resolver back.
+    void Restore(KernelNetwork& kernel, const UnfinishedChange& change) {
+        const int index = change.index;
+        if (!change.ownClient) m_clients.StopOwn(change.adapter, index);
+        for (const DefaultRouteEntry& route : DefaultRoutesOf(kernel, index))
+            if (std::ranges::none_of(change.routes, [&](const auto& kept) { return SameRoute(kept, route); }))
+                Kernel("cannot remove " + Describe(route), [&] { kernel.DeleteDefaultRoute(route); });
+        const std::vector<Ipv4Entry> held = AddressesOf(kernel, index);
+        for (const Ipv4Entry& entry : held)
+            if (std::ranges::none_of(change.addresses, [&](const auto& kept) { return SameAddress(kept, entry); }))
+                Kernel("cannot remove " + Describe(entry), [&] { kernel.DeleteAddress(entry); });
+        for (const Ipv4Entry& entry : change.addresses)
+            if (std::ranges::none_of(held, [&](const auto& now) { return SameAddress(now, entry); }))
+                Kernel("cannot add " + Describe(entry), [&] { kernel.AddAddress(entry, false); });
+        const std::vector<DefaultRouteEntry> routes = DefaultRoutesOf(kernel, index);
+        for (const DefaultRouteEntry& route : change.routes)
+            if (std::ranges::none_of(routes, [&](const auto& now) { return SameRoute(now, route); }))
+                Kernel("cannot add " + Describe(route), [&] { kernel.AddDefaultRoute(route); });
+        if (change.ownClient && !m_clients.OwnServing(change.adapter, index)) m_clients.Start(change.adapter, index);
+        if (change.resolverServers) m_resolver.Write(*change.resolverServers);
+        WriteStateFile(StateFile(), change.stateBefore);
+    }
 
     // Writes the resolver when the servers changed and saves the state; the journal is committed
     // only when both succeeded.
@@ -211,6 +311,7 @@ private:
 Addressing::Addressing(AddressingOptions options) : m_impl(std::make_unique<Impl>(std::move(options))) {}
 Addressing::~Addressing() = default;
 
+std::string Addressing::Open() { return m_impl->Open(); }
 void Addressing::EnableDhcp(const std::string& adapter, const std::vector<uint32_t>& dns) { m_impl->EnableDhcp(adapter, dns); }
 void Addressing::StoreFixed(const AdapterSettings& settings) { m_impl->StoreFixed(settings); }
 void Addressing::ApplyStored(const AdapterSettings& previous) { m_impl->ApplyStored(previous); }

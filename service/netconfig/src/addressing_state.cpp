@@ -63,7 +63,7 @@ AddressingState AddressingState::Load(const std::filesystem::path& file) {
     return state;
 }
 
-void AddressingState::Save(const std::filesystem::path& file) const {
+std::string AddressingState::Text() const {
     json document = {{"adapters", json::object()}};
     for (const auto& [name, record] : adapters) {
         if (record == AdapterRecord{}) continue;
@@ -75,8 +75,12 @@ void AddressingState::Save(const std::filesystem::path& file) const {
                                {"dns", AddressList(record.stored->dns)}};
         document["adapters"][name] = entry;
     }
+    return document.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
+}
+
+void AddressingState::Save(const std::filesystem::path& file) const {
     try {
-        WriteStateFile(file, document.dump(2, ' ', false, json::error_handler_t::replace) + "\n");
+        WriteStateFile(file, Text());
     } catch (const std::exception& error) {
         throw CommandError(error.what());
     }

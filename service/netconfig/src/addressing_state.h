@@ -32,6 +32,8 @@ struct AddressingState {
     // is not a state file.
     static AddressingState Load(const std::filesystem::path& file);
     void Save(const std::filesystem::path& file) const;
+    // The file's content as Save writes it.
+    std::string Text() const;
 };
 
 }  // namespace service::netconfig

@@ -127,6 +127,17 @@ bool DhcpClients::Serving(const std::string& adapter, int index) const {
     return !FindClients(adapter, FileFor(m_files.stateDirectory, index, ".conf")).empty();
 }
 
+bool DhcpClients::OwnServing(const std::string& adapter, int index) const {
+    return std::ranges::any_of(FindClients(adapter, FileFor(m_files.stateDirectory, index, ".conf")),
+                               &ClientProcess::ours);
+}
+
+void DhcpClients::StopOwn(const std::string& adapter, int index) const {
+    for (const ClientProcess& client : FindClients(adapter, FileFor(m_files.stateDirectory, index, ".conf")))
+        if (client.ours) End(client);
+    RemoveOwnFiles(index);
+}
+
 void DhcpClients::Start(const std::string& adapter, int index) const {
     if (access(m_files.hook.c_str(), X_OK) != 0)
         throw CommandError("the DHCP hook " + m_files.hook.string() + " cannot be run: " + std::strerror(errno));
@@ -143,7 +154,10 @@ void DhcpClients::Start(const std::string& adapter, int index) const {
                     FileFor(m_files.stateDirectory, index, ".pid").string(), "-lf", LeaseFile(index).string(), "-sf",
                     m_files.hook.string()},
                    10s);
-    if (result.status != 0) throw CommandError("dhclient: " + LastLines(result.errors));
+    if (result.status != 0) {
+        RemoveOwnFiles(index);
+        throw CommandError("dhclient: " + LastLines(result.errors));
+    }
 }
 
 bool DhcpClients::StopAll(const std::string& adapter, int index) const {
@@ -152,7 +166,16 @@ bool DhcpClients::StopAll(const std::string& adapter, int index) const {
         End(client);
         ours = ours || client.ours;
     }
+    RemoveOwnFiles(index);
     return ours;
+}
+
+// The configuration and pid file are of use only while the client runs; the lease stays, as
+// dhclient keeps it for the next start.
+void DhcpClients::RemoveOwnFiles(int index) const {
+    std::error_code ignored;
+    std::filesystem::remove(FileFor(m_files.stateDirectory, index, ".conf"), ignored);
+    std::filesystem::remove(FileFor(m_files.stateDirectory, index, ".pid"), ignored);
 }
 
 }  // namespace service::netconfig

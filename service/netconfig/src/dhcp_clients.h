@@ -22,18 +22,24 @@ public:
     // adapter: this backend's own for that interface index, or one that names the adapter among
     // its arguments.
     bool Serving(const std::string& adapter, int index) const;
+    // Whether this backend's own dhclient serves the adapter.
+    bool OwnServing(const std::string& adapter, int index) const;
     // Starts this backend's dhclient for the adapter. The adapter's name goes into a
     // configuration file of its own, never onto a command line (dhclient has no `--`, so a name
     // with a leading dash would pass for an option). Throws CommandError with dhclient's text.
     void Start(const std::string& adapter, int index) const;
     // Ends every DHCP client serving the adapter and waits for them; true when one was this
-    // backend's. Throws CommandError when one cannot be ended.
+    // backend's; this backend's configuration and pid file for the adapter go. Throws
+    // CommandError when one cannot be ended.
     bool StopAll(const std::string& adapter, int index) const;
+    // Ends only this backend's own dhclient of the adapter (and removes its files).
+    void StopOwn(const std::string& adapter, int index) const;
 
     std::filesystem::path LeaseFile(int index) const;
 
 private:
     std::filesystem::path FileFor(const std::filesystem::path& folder, int index, const char* suffix) const;
+    void RemoveOwnFiles(int index) const;
 
     DhcpClientFiles m_files;
 };

@@ -27,17 +27,24 @@ void WriteAll(int descriptor, const std::string& content, const std::filesystem:
     }
 }
 
+std::filesystem::path TemporaryOf(const std::filesystem::path& file) { return file.string() + ".new"; }
+
 }  // namespace
 
 std::optional<std::string> ReadStateFile(const std::filesystem::path& file) {
     return files::ReadRegularFileIfPresent(file.string(), files::kMaxLinuxStateFileBytes);
 }
 
+void RemoveUnfinishedWriteOf(const std::filesystem::path& file) {
+    std::error_code ignored;
+    std::filesystem::remove(TemporaryOf(file), ignored);
+}
+
 void WriteStateFile(const std::filesystem::path& file, const std::string& content) {
     std::error_code error;
     std::filesystem::create_directories(file.parent_path(), error);
     if (error) Fail("cannot create the folder of", file, error.value());
-    const std::filesystem::path temporary = file.string() + ".new";
+    const std::filesystem::path temporary = TemporaryOf(file);
     const int descriptor = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (descriptor < 0) Fail("cannot create", temporary, errno);
     try {

@@ -10,6 +10,7 @@
 #include "firewall_state.h"
 #include "nft_session.h"
 #include "rule_inputs.h"
+#include "service/state_file.h"
 #include "ruleset_text.h"
 #include "scope.h"
 #include "service/command_error.h"
@@ -59,6 +60,7 @@ public:
 
     void Open() {
         std::scoped_lock lock(m_mutex);
+        RemoveUnfinishedWriteOf(m_options.stateFile);
         if (const std::optional<FirewallState>& state = State()) {
             const RuleInputs inputs = GatherInputs(*state, m_options.listeningSockets);
             Nft().Run(ReplaceTableCommands(*state, inputs));

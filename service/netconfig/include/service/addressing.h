@@ -2,7 +2,8 @@
 // fixed configurations stored (REGSETIP) and then applied (SETNETWORKPARM), name servers per
 // adapter. Every change goes through rtnetlink or a program called with an argument vector; a
 // change that fails on the way is undone where the kernel allows, and answers the kernel's or the
-// program's text as a CommandError. See docs/linux-changes.md.
+// program's text as a CommandError. What undoes a change is on disk before its first step, so that
+// a backend killed halfway puts the adapter back when it opens again. See docs/linux-changes.md.
 #pragma once
 
 #include <filesystem>
@@ -33,6 +34,11 @@ public:
     ~Addressing();
     Addressing(const Addressing&) = delete;
     Addressing& operator=(const Addressing&) = delete;
+
+    // When the backend opens: a change that a killed backend left unfinished is finished or
+    // undone (every change does this first too). Says what was done, "" when nothing was left;
+    // throws CommandError when the adapter cannot be put back.
+    std::string Open();
 
     // SETDHCPENABLE: the adapter gets its address from a DHCP client (this backend's dhclient
     // unless one serves it already); its fixed addresses and default routes go. A non-empty DNS

@@ -12,5 +12,8 @@ namespace service {
 std::optional<std::string> ReadStateFile(const std::filesystem::path& file);
 // Replaces the file (and creates its folder); throws std::runtime_error naming the step that failed.
 void WriteStateFile(const std::filesystem::path& file, const std::string& content);
+// Removes what a write cut short (the backend killed) left beside the file; called when the
+// backend opens, before anything writes.
+void RemoveUnfinishedWriteOf(const std::filesystem::path& file);
 
 }  // namespace service

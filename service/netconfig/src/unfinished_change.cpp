@@ -1,0 +1,76 @@
+#include "unfinished_change.h"
+
+#include <nlohmann/json.hpp>
+
+#include "service/command_error.h"
+#include "service/ipv4.h"
+#include "service/state_file.h"
+
+namespace service::netconfig {
+namespace {
+
+using nlohmann::json;
+
+json Optional(const std::optional<uint32_t>& value) { return value ? json(*value) : json(nullptr); }
+std::optional<uint32_t> Optional(const json& value) {
+    return value.is_null() ? std::nullopt : std::optional<uint32_t>(value.get<uint32_t>());
+}
+
+}  // namespace
+
+void UnfinishedChange::Write(const std::filesystem::path& file) const {
+    json addressList = json::array();
+    for (const Ipv4Entry& entry : addresses)
+        addressList.push_back({{"address", FormatIpv4(entry.address)}, {"prefix", entry.prefix},
+                               {"broadcast", FormatIpv4(entry.broadcast)}, {"valid", Optional(entry.validSeconds)},
+                               {"preferred", Optional(entry.preferredSeconds)}});
+    json routeList = json::array();
+    for (const DefaultRouteEntry& route : routes)
+        routeList.push_back({{"gateway", FormatIpv4(route.gateway)}, {"metric", route.metric}, {"protocol", route.protocol}});
+    json document = {{"adapter", adapter}, {"index", index}, {"addresses", addressList}, {"routes", routeList},
+                     {"ownClient", ownClient}, {"stateBefore", stateBefore}};
+    if (resolverServers) {
+        document["resolverServers"] = json::array();
+        for (const uint32_t server : *resolverServers) document["resolverServers"].push_back(FormatIpv4(server));
+    }
+    try {
+        WriteStateFile(file, document.dump(2, ' ', false, json::error_handler_t::replace) + "\n");
+    } catch (const std::exception& error) {
+        throw CommandError(std::string("nothing was changed: ") + error.what());
+    }
+}
+
+std::optional<UnfinishedChange> UnfinishedChange::Read(const std::filesystem::path& file) {
+    try {
+        const std::optional<std::string> text = ReadStateFile(file);
+        if (!text) return std::nullopt;
+        const json document = json::parse(*text);
+        const auto address = [](const json& text) {
+            const auto parsed = ParseIpv4(text.get<std::string>());
+            if (!parsed) throw std::invalid_argument("\"" + text.get<std::string>() + "\" is not a dotted IPv4 address");
+            return *parsed;
+        };
+        UnfinishedChange change;
+        change.adapter = document.at("adapter").get<std::string>();
+        change.index = document.at("index").get<int>();
+        for (const json& entry : document.at("addresses"))
+            change.addresses.push_back({change.index, address(entry.at("address")), entry.at("prefix").get<int>(),
+                                        address(entry.at("broadcast")), Optional(entry.at("valid")),
+                                        Optional(entry.at("preferred"))});
+        for (const json& route : document.at("routes"))
+            change.routes.push_back({change.index, address(route.at("gateway")), route.at("metric").get<uint32_t>(),
+                                     route.at("protocol").get<uint8_t>()});
+        change.ownClient = document.at("ownClient").get<bool>();
+        change.stateBefore = document.at("stateBefore").get<std::string>();
+        if (document.contains("resolverServers")) {
+            change.resolverServers.emplace();
+            for (const json& server : document.at("resolverServers")) change.resolverServers->push_back(address(server));
+        }
+        return change;
+    } catch (const std::exception& error) {
+        throw CommandError("the unfinished change " + file.string() + " cannot be used (" + error.what() +
+                           "); mend or remove it");
+    }
+}
+
+}  // namespace service::netconfig
