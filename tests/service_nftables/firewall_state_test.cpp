@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 
@@ -52,20 +53,24 @@ TEST_F(FirewallTest, QueriesAnswerWithoutTheRightToAdminister) {
     const pid_t child = fork();
     if (child == 0) {
         if (setresgid(65534, 65534, 65534) != 0 || setresuid(65534, 65534, 65534) != 0) _exit(2);
+        FILE* errors = tmpfile();  // the host's standard error, which nothing may reach
+        if (!errors || dup2(fileno(errors), STDERR_FILENO) < 0) _exit(2);
         Firewall unprivileged(Options());
         const bool answers = unprivileged.IsOn() && unprivileged.ExceptionListXml() == list;
         bool refused = false;
         try {
             unprivileged.SetEnabled(false);
-        } catch (const CommandError&) {
-            refused = true;
+        } catch (const CommandError& error) {
+            refused = std::string(error.what()).find("CAP_NET_ADMIN") != std::string::npos;
         }
-        _exit(answers ? (refused ? 0 : 3) : 1);
+        const bool quiet = ftell(errors) == 0 && lseek(STDERR_FILENO, 0, SEEK_END) == 0;
+        _exit(answers ? (refused ? (quiet ? 0 : 4) : 3) : 1);
     }
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: the queries failed; 2: could not become nobody; 3: the kernel took a change";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: the queries failed; 2: could not become nobody; 3: the kernel took a "
+                                         "change or said nothing of the right; 4: standard error was written to";
     EXPECT_EQ(OurPolicy(), "drop");
 }
 

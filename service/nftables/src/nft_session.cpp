@@ -2,6 +2,7 @@
 
 #include <nftables/libnftables.h>
 
+#include "service/change_authorization.h"
 #include "service/command_error.h"
 
 namespace service::nftables {
@@ -25,6 +26,14 @@ struct Outcome {
 
 // Runs one buffer and takes both buffered outputs, which rewinds them for the next run.
 Outcome RunBuffer(nft_ctx* context, const std::string& commands) {
+    // Refused by the kernel, libnftables writes "Operation not permitted (you must be root)" to
+    // the host's standard error, past its error buffer: a caller without the right never asks.
+    bool permitted = false;
+    try {
+        permitted = HoldsNetworkAdminRight();
+    } catch (const std::exception&) {
+    }
+    if (!permitted) return {false, "", "the ruleset is read and changed only with the right to administer the network (CAP_NET_ADMIN)"};
     const bool ok = nft_run_cmd_from_buffer(context, commands.c_str()) == 0;
     const char* output = nft_ctx_get_output_buffer(context);
     const char* errors = nft_ctx_get_error_buffer(context);
