@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "service/backend.h"
+#include "service/backend_interface.h"
 
 namespace service {
 
