@@ -58,7 +58,7 @@ void WriteAll(int fd, const std::string& text) {
 
 void SharedStateFile::Refresh(Machine& machine, Millis now) {
     const std::optional<files::FileVersion> current = files::RegularFileVersion(m_path);
-    if (current == m_held || (!current && !std::filesystem::exists(m_path))) return;
+    if (current ? current == m_held : !std::filesystem::exists(m_path)) return;  // else not a regular file: refused
     files::FileContents contents;
     try {
         contents = files::ReadRegularFileWithVersion(m_path, files::kMaxSimStateFileBytes);
