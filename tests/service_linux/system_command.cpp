@@ -138,7 +138,12 @@ std::vector<pid_t> ProcessesNaming(const std::string& text) {
         const std::string pid = entry.path().filename();
         if (pid.find_first_not_of("0123456789") != std::string::npos) continue;
         std::ifstream stream(entry.path() / "cmdline", std::ios::binary);
-        const std::string commandLine{std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
+        std::string commandLine;
+        try {
+            commandLine.assign(std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>());
+        } catch (const std::ios_base::failure&) {
+            continue;  // the process ended while it was read (ESRCH)
+        }
         if (commandLine.find(text) != std::string::npos) pids.push_back(std::stoi(pid));
     }
     return pids;
