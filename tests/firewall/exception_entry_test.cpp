@@ -275,3 +275,55 @@ TEST_F(ExceptionEntryTest, DeleteDropsUnsentClicksWhetherItWorksOrNot) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace afx::input;
+
+// The keyboard moves the selection, so Delete takes the row the person moved to.
+TEST_F(ExceptionEntryTest, KeysMoveAndExtendTheSelectionAndDeleteTakesTheKeyedRow) {
+    CFireWallPage& page = Show("1", Apps(6));
+    ASSERT_TRUE(ClickRowText(page, kListId, 1));
+    const struct {
+        ListKey key;
+        bool extend;
+        int rowsPerPage;
+        std::vector<int> selected;
+    } steps[] = {
+        {ListKey::Down, false, 0, {2}},         {ListKey::Down, true, 0, {2, 3}},
+        {ListKey::End, true, 0, {2, 3, 4, 5}},  {ListKey::Up, false, 0, {4}},
+        {ListKey::PageUp, false, 3, {1}},       {ListKey::PageUp, false, 3, {0}},  // stops at the top
+        {ListKey::Up, false, 0, {0}},           {ListKey::PageDown, true, 2, {0, 1, 2}},
+        {ListKey::SelectAll, false, 0, {0, 1, 2, 3, 4, 5}}, {ListKey::Home, false, 0, {0}},
+        {ListKey::End, false, 0, {5}},
+    };
+    for (const auto& step : steps) {
+        ASSERT_TRUE(PressListKey(page, kListId, step.key, step.extend, step.rowsPerPage));
+        EXPECT_EQ(SelectedRows(), step.selected) << "after key " << static_cast<int>(step.key) << (step.extend ? " with Shift" : "");
+    }
+    EXPECT_EQ(List().focusedRow, 5);
+    EXPECT_EQ(List().shownRow, 5) << "the focused row comes into view";
+    EXPECT_TRUE(TakeRecords().empty()) << "moving sends nothing";
+
+    ExpectMessageBox(IDOK);
+    QueueReload("<Exceptions/>");
+    ASSERT_TRUE(Click(page, IDC_FIREWALL_DELETE));
+    const std::vector<CommandRecord> records = TakeRecords();
+    ASSERT_FALSE(records.empty());
+    EXPECT_EQ(ToUtf8(records[0].ParamText), "SZ**/opt/example/app5");
+}
+
+// A view that shows the rows in another order moves along its own order.
+TEST_F(ExceptionEntryTest, KeysFollowTheOrderAViewShowsTheRowsIn) {
+    CFireWallPage& page = Show("1", Apps(4));
+    const std::vector<int> shown = {3, 1, 0, 2};
+    ASSERT_TRUE(ClickRowText(page, kListId, 1));
+    ASSERT_TRUE(PressListKey(page, kListId, ListKey::Down, false, 0, shown));
+    EXPECT_EQ(SelectedRows(), std::vector<int>{0});
+    ASSERT_TRUE(PressListKey(page, kListId, ListKey::Up, true, 0, shown));
+    ASSERT_TRUE(PressListKey(page, kListId, ListKey::Up, true, 0, shown));
+    EXPECT_EQ(SelectedRows(), (std::vector<int>{0, 1, 3}));
+    EXPECT_EQ(List().focusedRow, 3);
+}
+
+}  // namespace

@@ -57,6 +57,28 @@ void Click(wxWindow& window) {
     ClickAt(window, wxPoint(size.x / 2, size.y / 2));
 }
 
+void RightClickAt(wxWindow& window, wxPoint point) {
+    wxUIActionSimulator input;
+    input.MouseMove(window.ClientToScreen(point));
+    Settle();
+    input.MouseClick(wxMOUSE_BTN_RIGHT);
+    Settle();
+}
+
+void Drag(wxWindow& window, wxPoint from, wxPoint to) {
+    wxUIActionSimulator input;
+    input.MouseMove(window.ClientToScreen(from));
+    Settle();
+    input.MouseDown();
+    Settle();
+    for (int step = 1; step <= 4; ++step) {
+        input.MouseMove(window.ClientToScreen(from + (to - from) * step / 4));
+        Settle();
+    }
+    input.MouseUp();
+    Settle();
+}
+
 void Type(const std::string& text) {
     wxUIActionSimulator input;
     input.Text(text.c_str());

@@ -21,6 +21,9 @@ bool PumpUntil(const std::function<bool()>& condition, int timeoutMs = 5000);
 // A click at a point of the window's client area (its centre by default).
 void ClickAt(wxWindow& window, wxPoint point);
 void Click(wxWindow& window);
+void RightClickAt(wxWindow& window, wxPoint point);
+// Presses the left button at from, moves to to and lets go there.
+void Drag(wxWindow& window, wxPoint from, wxPoint to);
 // Typed keys go to the window that has the keyboard focus.
 void Type(const std::string& text);
 void Press(int keyCode, int modifiers = wxMOD_NONE);

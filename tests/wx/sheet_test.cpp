@@ -58,6 +58,8 @@ TEST_F(SheetTest, TheTabsAreThePagesOfTheModuleAndEachOpensOnFirstShow) {
         EXPECT_EQ(m_window->View(i).Page().HasWindow() != FALSE, i == 0);
     }
     EXPECT_FALSE(m_window->FindWindow(wxID_HELP));
+    for (const int button : {wxID_OK, wxID_CANCEL})
+        EXPECT_EQ(m_window->FindWindow(button)->GetFont(), m_window->View(0).DialogFont()) << "one font across the window";
     SaveArtifact("sheet-page-1");
 
     ClickTab(1);
@@ -205,6 +207,23 @@ TEST_F(SheetTest, ClosingTheSheetDestroysThePagesAndClosesTheMonitor) {
     gui::Click(*m_window->FindWindow(wxID_OK));
     ASSERT_TRUE(gui::PumpUntil([this] { return !m_window; }));
     EXPECT_THAT(TakeCommands(), Contains("CLOSENETMONITOR"));
+}
+
+// The page's retry re-reads the adapter list, which rebuilds the combo box that has the focus;
+// Escape and Enter still act on the sheet as in a desktop dialog.
+TEST_F(SheetTest, EscapeClosesTheSheetAfterTheAdapterListWasReadAgain) {
+    OpenSheet(SimulatedMachine());
+    gui::Click(Window(IDC_IPCONFIG_ADAPTER_LIST));
+    gui::Pump(300);
+    gui::Press(WXK_DOWN);
+    gui::Press(WXK_DOWN);
+    gui::Press(WXK_RETURN);
+    ASSERT_TRUE(gui::PumpUntil([this] { return Model(IDC_IPCONFIG_ADAPTER_LIST).curSel == 2; }));
+    TakeCommands();
+    ASSERT_TRUE(gui::PumpUntil([this] { return !Sent("GETADAPTERCONFIGINFO").empty(); }, 8000)) << "the retry came";
+    gui::Pump(500);
+    gui::Press(WXK_ESCAPE);
+    EXPECT_TRUE(gui::PumpUntil([this] { return !m_window; }));
 }
 
 }  // namespace

@@ -66,6 +66,7 @@ bool ToggleRowBox(CPropertyPage& page, int id, int row) {
     if (!list || !(list->extendedStyle & LVS_EX_CHECKBOXES) || row < 0 || row >= static_cast<int>(list->rows.size()))
         return false;
     MoveFocus(page, id);
+    list->focusedRow = row;
     auto& target = list->rows[static_cast<size_t>(row)];
     target.checked = !target.checked;
     page.Dialog()->Changed(*list, Change::Cells);
@@ -159,6 +160,56 @@ bool SetIpField(CPropertyPage& page, int id, int field, int value) {
 
 bool ClickRowCheckBox(CPropertyPage& page, int id, int row) { return ToggleRowBox(page, id, row); }
 
+bool PressListKey(CPropertyPage& page, int id, ListKey key, bool extend, int rowsPerPage, const std::vector<int>& shownOrder) {
+    Control* list = Usable(page, id, ControlKind::ListView);
+    if (!list) return false;
+    MoveFocus(page, id);
+    std::vector<int> order = shownOrder;
+    if (order.empty())
+        for (int row = 0; row < static_cast<int>(list->rows.size()); ++row) order.push_back(row);
+    if (order.empty()) return true;
+    const bool several = !list->tmpl->HasStyle("singlesel");
+    if (key == ListKey::SelectAll) {
+        if (!several) return true;
+        for (const int row : order) list->rows[static_cast<size_t>(row)].selected = true;
+        page.Dialog()->Changed(*list, Change::Selection);
+        return true;
+    }
+    const auto positionOf = [&order](int row) {
+        const auto it = std::find(order.begin(), order.end(), row);
+        return it == order.end() ? -1 : static_cast<int>(it - order.begin());
+    };
+    const int last = static_cast<int>(order.size()) - 1;
+    int from = positionOf(list->focusedRow);
+    if (from < 0)
+        for (int i = 0; i <= last && from < 0; ++i)
+            if (list->rows[static_cast<size_t>(order[static_cast<size_t>(i)])].selected) from = i;
+    auto& wrapper = *static_cast<CListCtrl*>(list->wrapper);
+    const int step = std::max(1, rowsPerPage > 0 ? rowsPerPage : wrapper.GetCountPerPage());
+    int target = 0;
+    switch (key) {
+        case ListKey::Up: target = from < 0 ? 0 : from - 1; break;
+        case ListKey::Down: target = from + 1; break;
+        case ListKey::PageUp: target = from - step; break;
+        case ListKey::PageDown: target = std::max(from, 0) + step; break;
+        case ListKey::Home: target = 0; break;
+        case ListKey::End: target = last; break;
+        case ListKey::SelectAll: break;
+    }
+    target = std::clamp(target, 0, last);
+    extend = extend && several;
+    int anchor = positionOf(list->anchorRow);
+    if (!extend || anchor < 0) anchor = extend && from >= 0 ? from : target;
+    for (auto& row : list->rows) row.selected = false;
+    for (int i = std::min(anchor, target); i <= std::max(anchor, target); ++i)
+        list->rows[static_cast<size_t>(order[static_cast<size_t>(i)])].selected = true;
+    list->anchorRow = order[static_cast<size_t>(anchor)];
+    list->focusedRow = order[static_cast<size_t>(target)];
+    wrapper.EnsureVisible(list->focusedRow, FALSE);
+    page.Dialog()->Changed(*list, Change::Selection);
+    return true;
+}
+
 bool PressSpaceOnRow(CPropertyPage& page, int id, int row) { return ToggleRowBox(page, id, row); }
 
 bool ClickRowText(CPropertyPage& page, int id, int row, bool additive) {
@@ -167,6 +218,8 @@ bool ClickRowText(CPropertyPage& page, int id, int row, bool additive) {
     MoveFocus(page, id);
     for (size_t i = 0; i < list->rows.size(); ++i)
         if (!additive || static_cast<int>(i) == row) list->rows[i].selected = static_cast<int>(i) == row || (additive && list->rows[i].selected);
+    list->focusedRow = row;
+    list->anchorRow = row;
     page.Dialog()->Changed(*list, Change::Selection);
     const int textX = CListCtrl::kCheckBoxRight + (list->smallImages ? list->smallImages->Width() : 0) + 8;
     return ClickRow(page, *list, row, textX);

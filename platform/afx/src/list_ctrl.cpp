@@ -177,11 +177,15 @@ int CListCtrl::GetNextItem(int start, UINT flags) const {
     return -1;
 }
 
-BOOL CListCtrl::EnsureVisible(int row, BOOL) {
-    if (!ValidRow(row)) return FALSE;
+int CListCtrl::GetCountPerPage() const {
     CRect client;
     GetClientRect(&client);
-    const int visibleRows = std::max(1, (client.Height() - kHeaderHeight) / kRowHeight);
+    return std::max(1, (client.Height() - kHeaderHeight) / kRowHeight);
+}
+
+BOOL CListCtrl::EnsureVisible(int row, BOOL) {
+    if (!ValidRow(row)) return FALSE;
+    const int visibleRows = GetCountPerPage();
     int& top = m_control->topRow;
     if (row < top) top = row;
     else if (row >= top + visibleRows) top = row - visibleRows + 1;

@@ -23,6 +23,7 @@ enum class Arg {
     Button,   // "ok" or "cancel"
     Open,     // "open"
     Add,      // "add"
+    Key,      // a list key: up, down, pageup, pagedown, home, end (each also with "shift+"), ctrl+a
 };
 
 struct Verb {
@@ -44,6 +45,7 @@ const std::map<std::string, Verb>& Verbs() {
         {"rowcheck", {2, {Number, Number}}},
         {"rowclick", {2, {Number, Number, Add}}},
         {"space", {2, {Number, Number}}},
+        {"key", {2, {Number, Key}}},
         {"advance", {1, {Number}}},
         {"answer", {1, {Result, Open, Number}}},
         {"file", {1, {Button, Text}}},
@@ -73,6 +75,29 @@ bool Tokenize(const std::string& line, std::vector<std::string>& words, std::str
         i = end + 1;
     }
     return true;
+}
+
+struct ListKeyWord {
+    bool known = false;
+    afx::input::ListKey key = afx::input::ListKey::Down;
+    bool shift = false;
+};
+
+// "down", "shift+end", "ctrl+a", ...
+ListKeyWord ListKeyOf(std::string word) {
+    using afx::input::ListKey;
+    static const std::map<std::string, ListKey> keys = {
+        {"up", ListKey::Up},   {"down", ListKey::Down}, {"pageup", ListKey::PageUp}, {"pagedown", ListKey::PageDown},
+        {"home", ListKey::Home}, {"end", ListKey::End},   {"ctrl+a", ListKey::SelectAll},
+    };
+    ListKeyWord result;
+    result.shift = word.rfind("shift+", 0) == 0;
+    if (result.shift) word.erase(0, 6);
+    const auto key = keys.find(word);
+    if (key == keys.end() || (result.shift && key->second == ListKey::SelectAll)) return result;
+    result.known = true;
+    result.key = key->second;
+    return result;
 }
 
 // Digits only, within int: a sign, blanks or anything after the digits make no number.
@@ -105,6 +130,7 @@ std::string Refusal(Arg kind, const std::string& word) {
     case Arg::Button: return word == "ok" || word == "cancel" ? "" : "ok or cancel";
     case Arg::Open: return word == "open" ? "" : "open";
     case Arg::Add: return word == "add" ? "" : "add";
+    case Arg::Key: return ListKeyOf(word).known ? "" : "up, down, pageup, pagedown, home or end (with or without shift+), or ctrl+a";
     }
     return "";
 }
@@ -128,6 +154,11 @@ int Int(const std::string& text) {
     return value;
 }
 
+bool ListKeyInput(CPropertyPage& page, int id, const std::string& name) {
+    const ListKeyWord key = ListKeyOf(name);
+    return key.known && afx::input::PressListKey(page, id, key.key, key.shift);
+}
+
 bool Input(CPropertyPage& page, const Action& action) {
     namespace in = afx::input;
     const auto& a = action.args;
@@ -141,6 +172,7 @@ bool Input(CPropertyPage& page, const Action& action) {
     if (v == "rowcheck") return in::ClickRowCheckBox(page, Int(a[0]), Int(a[1]));
     if (v == "rowclick") return in::ClickRowText(page, Int(a[0]), Int(a[1]), a.size() > 2 && a[2] == "add");
     if (v == "space") return in::PressSpaceOnRow(page, Int(a[0]), Int(a[1]));
+    if (v == "key") return ListKeyInput(page, Int(a[0]), a[1]);
     if (v == "ipaddress") {
         // A person types the four numbers from the left, leaving each field in turn.
         std::string text = a[1] + ".";

@@ -1,6 +1,9 @@
 // A drop-down list combo box. The template height is that of the dropped list; the closed box
 // takes the height the style gives it. Choosing an entry reaches the page as the model's
-// choice (CBN_SELCHANGE).
+// choice (CBN_SELCHANGE). The box stays usable while it is empty, so that the page's refilling
+// never takes the keyboard focus away.
+#include <gtk/gtk.h>
+
 #include <algorithm>
 
 #include <wx/choice.h>
@@ -17,6 +20,9 @@ public:
     ChoiceView(wxWindow* parent, afx::Control& model, PageContext& context)
         : ControlView(model, context),
           m_choice(new wxChoice(parent, wxID_ANY, TemplateRect().GetPosition(), wxSize(TemplateRect().width, -1))) {
+        // GTK makes an empty box insensitive, which takes the keyboard focus from the window for
+        // good: the page empties the box whenever it reads its entries again.
+        gtk_combo_box_set_button_sensitivity(GTK_COMBO_BOX(m_choice->GetHandle()), GTK_SENSITIVITY_ON);
         FollowFocus(*m_choice);
         m_choice->Bind(wxEVT_CHOICE, [this](wxCommandEvent&) {
             if (AcceptingInput()) afx::input::ChooseEntry(Page(), m_model.id, m_choice->GetSelection());

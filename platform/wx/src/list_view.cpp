@@ -5,19 +5,30 @@
 // The model is the only truth about selection and checks, so the list's own mouse and keyboard
 // handling is bypassed: a click on a row's check box reaches the page as the model's box click,
 // a click on its text as the model's text click (Ctrl: additive), space on the focused row as
-// the model's space. The arrow keys move the focused row only. While the model suspends
-// redrawing, changes wait for the repaint that resumes it.
+// the model's space, the arrows, Page Up/Down, Home, End (Shift: extending) and Ctrl+A as the
+// model's list keys. While the model suspends redrawing, changes wait for the repaint that
+// resumes it.
+//
+// What the view adds of its own, leaving model and page untouched: a click on a column's title
+// sorts the rows by it (again: the other way), kept across refreshes; column widths a person
+// dragged stay until the page's columns change; Ctrl+C and the context menu copy the selected
+// rows, with the titles, as tab-separated text. The view's rows map onto the model's rows
+// through a ListRowOrder.
 #include <algorithm>
 #include <map>
 #include <memory>
 
+#include <wx/clipbrd.h>
 #include <wx/imaglist.h>
 #include <wx/listctrl.h>
+#include <wx/menu.h>
 #include <wx/renderer.h>
 
 #include "afx/controls.h"
 #include "afx/input.h"
 #include "control_views.h"
+#include "list_view_extras.h"
+#include "wxui/list_row_order.h"
 #include "wxui/pictures.h"
 #include "wxui/text.h"
 
@@ -39,9 +50,10 @@ int ListFormat(int format) {
 
 class VirtualList : public wxListCtrl {
 public:
-    VirtualList(wxWindow* parent, const wxRect& rect, long border, const afx::Control& model)
+    VirtualList(wxWindow* parent, const wxRect& rect, long border, const afx::Control& model, const ListRowOrder& order)
         : wxListCtrl(parent, wxID_ANY, rect.GetPosition(), rect.GetSize(), wxLC_REPORT | wxLC_VIRTUAL | border),
-          m_model(model) {}
+          m_model(model),
+          m_order(order) {}
 
     // The window that gets the list's mouse and keyboard input.
     wxWindow* InputWindow() {
@@ -80,7 +92,8 @@ public:
 private:
     // Rows beyond the model's are asked for while a suspended redraw has not caught up yet.
     const afx::ListRow* Row(long item) const {
-        return item >= 0 && item < static_cast<long>(m_model.rows.size()) ? &m_model.rows[static_cast<size_t>(item)] : nullptr;
+        const int row = m_order.ModelRow(static_cast<int>(item));
+        return row >= 0 && row < static_cast<int>(m_model.rows.size()) ? &m_model.rows[static_cast<size_t>(row)] : nullptr;
     }
 
     int Slot(HICON icon) const {
@@ -91,6 +104,7 @@ private:
     }
 
     const afx::Control& m_model;
+    const ListRowOrder& m_order;
     std::unique_ptr<wxImageList> m_images;
     mutable std::map<HICON, int> m_slots;  // icon -> index in m_images
 };
@@ -99,13 +113,16 @@ class ListView : public ControlView {
 public:
     ListView(wxWindow* parent, afx::Control& model, PageContext& context)
         : ControlView(model, context),
-          m_list(new VirtualList(parent, TemplateRect(), HasStyle("border") ? wxBORDER_SIMPLE : wxBORDER_NONE, model)) {
+          m_list(new VirtualList(parent, TemplateRect(), HasStyle("border") ? wxBORDER_SIMPLE : wxBORDER_NONE, model, m_order)) {
         wxWindow* input = m_list->InputWindow();
         FollowFocus(*input);
         input->Bind(wxEVT_LEFT_DOWN, &ListView::OnLeftDown, this);
-        for (const auto type : {wxEVT_LEFT_DCLICK, wxEVT_RIGHT_DOWN, wxEVT_RIGHT_DCLICK, wxEVT_MIDDLE_DOWN})
+        for (const auto type : {wxEVT_LEFT_DCLICK, wxEVT_RIGHT_DCLICK, wxEVT_MIDDLE_DOWN})
             input->Bind(type, [](wxMouseEvent&) {});
+        input->Bind(wxEVT_RIGHT_DOWN, &ListView::OnRightDown, this);
         input->Bind(wxEVT_KEY_DOWN, &ListView::OnKeyDown, this);
+        m_list->Bind(wxEVT_LIST_COL_CLICK, &ListView::OnColumnClick, this);
+        m_list->Bind(wxEVT_LIST_COL_END_DRAG, &ListView::OnColumnDragged, this);
         Update(afx::Change::Redraw);
     }
 
@@ -117,7 +134,11 @@ public:
             case afx::Change::State: ShowStyle(); break;
             case afx::Change::Columns: ShowColumns(); break;
             case afx::Change::Rows: ShowRows(); break;
-            case afx::Change::Cells: m_list->Refresh(); break;
+            case afx::Change::Cells:
+                // Sorted or filtered rows may move with their cells.
+                if (m_order.IsIdentity()) m_list->Refresh();
+                else ShowRows();
+                break;
             case afx::Change::Selection: ShowSelection(); break;
             case afx::Change::Images: ShowImages(); break;
             case afx::Change::Redraw:
@@ -146,40 +167,51 @@ private:
         ShowColumns();
     }
 
-    // A column is never narrower than its title: a title cut short names nothing.
-    int ShownWidth(const afx::ListColumn& column) const {
-        return std::max(column.width, m_list->GetTextExtent(ToWx(column.title)).x + 2 * kHeaderTextMargin);
+    // A column is never narrower than its title: a title cut short names nothing. A width the
+    // person dragged wins.
+    int ShownWidth(size_t i) const {
+        const afx::ListColumn& column = m_model.columns[i];
+        const int fitting = std::max(column.width, m_list->GetTextExtent(ToWx(column.title)).x + 2 * kHeaderTextMargin);
+        return m_userWidths.WidthOf(static_cast<int>(i), fitting);
     }
 
     void ShowColumns() {
         const auto& columns = m_model.columns;
+        m_userWidths.Follow(columns);
         if (m_list->GetColumnCount() != static_cast<int>(columns.size())) {
             m_list->DeleteAllColumns();
             for (size_t i = 0; i < columns.size(); ++i)
-                m_list->InsertColumn(static_cast<long>(i), ToWx(columns[i].title), ListFormat(columns[i].format), ShownWidth(columns[i]));
+                m_list->InsertColumn(static_cast<long>(i), ToWx(columns[i].title), ListFormat(columns[i].format), ShownWidth(i));
+            if (m_order.SortColumn() >= static_cast<int>(columns.size())) SortBy(-1, true);
         } else {
             for (size_t i = 0; i < columns.size(); ++i) {
                 wxListItem column;
                 column.SetMask(wxLIST_MASK_TEXT | wxLIST_MASK_WIDTH | wxLIST_MASK_FORMAT);
                 column.SetText(ToWx(columns[i].title));
-                column.SetWidth(ShownWidth(columns[i]));
+                column.SetWidth(ShownWidth(i));
                 column.SetAlign(static_cast<wxListColumnFormat>(ListFormat(columns[i].format)));
                 m_list->SetColumn(static_cast<long>(i), column);
             }
         }
+        ShowSortIndicator();
         m_list->Refresh();
     }
 
     void ShowRows() {
-        m_list->SetItemCount(static_cast<long>(m_model.rows.size()));
+        m_order.Update(m_model.rows);
+        m_list->SetItemCount(m_order.Count());
         ShowSelection();
         m_list->Refresh();
     }
 
     void ShowSelection() {
         m_list->SetItemState(-1, 0, wxLIST_STATE_SELECTED);
-        for (size_t i = 0; i < m_model.rows.size(); ++i)
-            if (m_model.rows[i].selected) m_list->SetItemState(static_cast<long>(i), wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+        for (size_t i = 0; i < m_model.rows.size(); ++i) {
+            const int shown = m_order.ViewRow(static_cast<int>(i));
+            if (m_model.rows[i].selected && shown >= 0) m_list->SetItemState(shown, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+        }
+        const int focused = m_order.ViewRow(m_model.focusedRow);
+        if (focused >= 0) m_list->SetItemState(focused, wxLIST_STATE_FOCUSED, wxLIST_STATE_FOCUSED);
         ShowScrolledRow();
     }
 
@@ -194,59 +226,131 @@ private:
         const long count = m_list->GetItemCount();
         if (m_model.showRowRequests != m_seenShowRequests) {
             m_seenShowRequests = m_model.showRowRequests;
-            if (m_model.shownRow >= 0 && m_model.shownRow < count) m_list->EnsureVisible(m_model.shownRow);
+            const int shown = m_order.ViewRow(m_model.shownRow);
+            if (shown >= 0 && shown < count) m_list->EnsureVisible(shown);
         } else if (m_model.topRow == 0 && m_shownTopRow != 0 && count > 0) {
             m_list->EnsureVisible(0);
         }
         m_shownTopRow = m_model.topRow;
     }
 
+    void SortBy(int column, bool ascending) {
+        m_order.SortBy(column, ascending);
+        ShowSortIndicator();
+        ShowRows();
+    }
+
+    void ShowSortIndicator() {
+        if (m_order.SortColumn() >= 0 && m_order.SortColumn() < m_list->GetColumnCount())
+            m_list->ShowSortIndicator(m_order.SortColumn(), m_order.Ascending());
+        else
+            m_list->RemoveSortIndicator();
+    }
+
+    // The model rows in the order the view shows them.
+    std::vector<int> ShownOrder() const {
+        std::vector<int> rows;
+        if (m_order.IsIdentity()) return rows;
+        for (int i = 0; i < m_order.Count(); ++i) rows.push_back(m_order.ModelRow(i));
+        return rows;
+    }
+
+    std::vector<int> SelectedModelRows() const {
+        std::vector<int> rows;
+        for (int i = 0; i < m_order.Count(); ++i) {
+            const int row = m_order.ModelRow(i);
+            if (m_model.rows[static_cast<size_t>(row)].selected) rows.push_back(row);
+        }
+        return rows;
+    }
+
+    void CopySelectedRows() {
+        const std::vector<int> rows = SelectedModelRows();
+        if (rows.empty() || !wxTheClipboard->Open()) return;
+        wxTheClipboard->SetData(new wxTextDataObject(RowsAsText(m_model, rows)));
+        wxTheClipboard->Close();
+    }
+
+    void OnColumnClick(wxListEvent& event) {
+        const int column = event.GetColumn();
+        if (column < 0) return;
+        SortBy(column, column == m_order.SortColumn() ? !m_order.Ascending() : true);
+    }
+
+    void OnColumnDragged(wxListEvent& event) {
+        const int column = event.GetColumn();
+        // The list has the new width once the drag's own handling is done.
+        m_list->CallAfter([this, column] {
+            if (column >= 0 && column < m_list->GetColumnCount()) m_userWidths.Remember(column, m_list->GetColumnWidth(column));
+        });
+        event.Skip();
+    }
+
     void OnLeftDown(wxMouseEvent& event) {
         m_list->InputWindow()->SetFocus();
         int flags = 0;
-        const long row = m_list->HitTest(event.GetPosition(), flags);
-        if (row == wxNOT_FOUND || !AcceptingInput()) return;
-        m_list->SetItemState(row, wxLIST_STATE_FOCUSED, wxLIST_STATE_FOCUSED);
+        const long shown = m_list->HitTest(event.GetPosition(), flags);
+        const int row = m_order.ModelRow(static_cast<int>(shown));
+        if (shown == wxNOT_FOUND || row < 0 || !AcceptingInput()) return;
+        m_list->SetItemState(shown, wxLIST_STATE_FOCUSED, wxLIST_STATE_FOCUSED);
         int x = 0, y = 0;
         m_list->CalcUnscrolledPosition(event.GetX(), event.GetY(), &x, &y);
         const int boxRight = 2 * kCheckBoxMargin + wxRendererNative::Get().GetCheckBoxSize(m_list).x;
-        if (HasCheckBoxes() && x < boxRight) afx::input::ClickRowCheckBox(Page(), m_model.id, static_cast<int>(row));
-        else afx::input::ClickRowText(Page(), m_model.id, static_cast<int>(row), event.ControlDown());
+        if (HasCheckBoxes() && x < boxRight) afx::input::ClickRowCheckBox(Page(), m_model.id, row);
+        else afx::input::ClickRowText(Page(), m_model.id, row, event.ControlDown());
+    }
+
+    // The context menu copies; the click does not change the selection.
+    void OnRightDown(wxMouseEvent& event) {
+        m_list->InputWindow()->SetFocus();
+        wxMenu menu;
+        menu.Append(wxID_COPY);
+        menu.Enable(wxID_COPY, !SelectedModelRows().empty());
+        menu.Bind(wxEVT_MENU, [this](wxCommandEvent&) { CopySelectedRows(); }, wxID_COPY);
+        m_list->InputWindow()->PopupMenu(&menu, event.GetPosition());
     }
 
     void OnKeyDown(wxKeyEvent& event) {
-        const long count = m_list->GetItemCount();
-        long focused = m_list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_FOCUSED);
-        if (focused < 0) focused = m_list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED);
-        const long page = std::max(1, m_list->GetCountPerPage());
-        long target = -1;
-        switch (event.GetKeyCode()) {
-            case WXK_SPACE:
-                if (focused >= 0 && HasCheckBoxes() && AcceptingInput())
-                    afx::input::PressSpaceOnRow(Page(), m_model.id, static_cast<int>(focused));
+        using afx::input::ListKey;
+        const int code = event.GetKeyCode();
+        if (event.ControlDown() && (code == 'C' || code == WXK_INSERT)) return CopySelectedRows();
+        ListKey key = ListKey::Down;
+        switch (code) {
+            case WXK_SPACE: {
+                const int focused = m_model.focusedRow >= 0 ? m_model.focusedRow : m_order.ModelRow(FocusedShownRow());
+                if (focused >= 0 && HasCheckBoxes() && AcceptingInput()) afx::input::PressSpaceOnRow(Page(), m_model.id, focused);
                 return;
+            }
             case WXK_TAB:
             case WXK_RETURN:
             case WXK_NUMPAD_ENTER:
             case WXK_ESCAPE: event.Skip(); return;
-            case WXK_UP: target = focused - 1; break;
-            case WXK_DOWN: target = focused + 1; break;
-            case WXK_PAGEUP: target = focused - page; break;
-            case WXK_PAGEDOWN: target = focused + page; break;
-            case WXK_HOME: target = 0; break;
-            case WXK_END: target = count - 1; break;
+            case WXK_UP: key = ListKey::Up; break;
+            case WXK_DOWN: key = ListKey::Down; break;
+            case WXK_PAGEUP: key = ListKey::PageUp; break;
+            case WXK_PAGEDOWN: key = ListKey::PageDown; break;
+            case WXK_HOME: key = ListKey::Home; break;
+            case WXK_END: key = ListKey::End; break;
+            case 'A':
+                if (event.ControlDown()) {
+                    key = ListKey::SelectAll;
+                    break;
+                }
+                return;
             default:
                 // Other keys would select rows by their text, behind the model's back.
                 if (event.AltDown()) event.Skip();
                 return;
         }
-        if (count == 0) return;
-        target = std::clamp(target, 0L, count - 1);
-        m_list->SetItemState(target, wxLIST_STATE_FOCUSED, wxLIST_STATE_FOCUSED);
-        m_list->EnsureVisible(target);
+        if (AcceptingInput())
+            afx::input::PressListKey(Page(), m_model.id, key, event.ShiftDown(), std::max(1, m_list->GetCountPerPage()), ShownOrder());
     }
 
+    long FocusedShownRow() const { return m_list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_FOCUSED); }
+
+    ListRowOrder m_order;  // before m_list, which reads it
     VirtualList* m_list;
+    UserColumnWidths m_userWidths;
     int m_shownTopRow = 0;
     unsigned m_seenShowRequests = 0;
 };

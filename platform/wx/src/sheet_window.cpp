@@ -31,6 +31,10 @@ SheetWindow::SheetWindow(afx::PropertySheet& sheet, WxWindowSystem& windows, con
     bool help = false;
     for (int i = 0; i < m_sheet.PageCount(); ++i) help = help || HasHelp(m_sheet.Page(i));
     CreateButtons(wxOK | wxCANCEL | (help ? wxHELP : 0));
+    // One family and size across the window: the sheet's buttons in the tabs' font.
+    if (!m_views.empty())
+        for (wxWindow* child : GetChildren())
+            if (child->IsKindOf(wxCLASSINFO(wxButton))) child->SetFont(m_views.front()->DialogFont());
     LayoutDialog();
     GetBookCtrl()->Bind(wxEVT_BOOKCTRL_PAGE_CHANGING, &SheetWindow::OnPageChanging, this);
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Close(); }, wxID_OK);

@@ -60,6 +60,8 @@ struct Control {
     int redrawSuspended = 0;              // SetRedraw(FALSE) nesting
     int selectedColumn = -1;              // list view
     int topRow = 0;                       // list view: first row scrolled into view
+    int focusedRow = -1;                  // list view: the row with the focus rectangle
+    int anchorRow = -1;                   // list view: where Shift extends the selection from
     int shownRow = -1;                    // list view: the row EnsureVisible brought into view last
     unsigned showRowRequests = 0;         // list view: EnsureVisible calls, so a view sees each one
     HICON picture = nullptr;              // icon and bitmap statics

@@ -108,6 +108,8 @@ public:
     int InsertItems(int row, int count);
     BOOL DeleteItem(int row);
     BOOL DeleteAllItems();
+    // Rows that fit below the header at once, by this list's own row geometry.
+    int GetCountPerPage() const;
     BOOL SetItemText(int row, int column, const CString& text);
     BOOL SetItemText(int row, int column, CString&& text);  // moves the text into the cell
     CString GetItemText(int row, int column) const;

@@ -33,4 +33,14 @@ bool ClickRowText(CPropertyPage& page, int id, int row, bool additive = false);
 // Space on the focused row of a list with check boxes: toggles the box like a click on it.
 bool PressSpaceOnRow(CPropertyPage& page, int id, int row);
 
+enum class ListKey { Up, Down, PageUp, PageDown, Home, End, SelectAll };
+// A key in a list view. The arrows, Page Up/Down, Home and End move the focused row and select it
+// alone, or with extend (Shift) the rows from the anchor to it; SelectAll (Ctrl+A) selects every
+// row. Extending and SelectAll need a list that allows several rows (no "singlesel" style).
+// rowsPerPage is the step of Page Up/Down, 0 for the model's own row geometry; shownOrder the
+// model rows in the order a view shows them, empty for the model's order. The focused row comes
+// into view. Sends nothing to the page, as keyboard selection sends no click.
+bool PressListKey(CPropertyPage& page, int id, ListKey key, bool extend = false, int rowsPerPage = 0,
+                  const std::vector<int>& shownOrder = {});
+
 }  // namespace afx::input

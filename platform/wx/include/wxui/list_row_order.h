@@ -1,0 +1,43 @@
+// Which model row each row of a list view shows. The view may sort the rows by a column (numbers
+// as numbers, addresses by address and port, other text without regard to case, blank cells last
+// either way) and show only the rows that contain a filter text; the model and the page keep their
+// own order. Ties keep the model's order.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "afx/control_model.h"
+
+namespace wxui {
+
+class ListRowOrder {
+public:
+    // column -1: the model's order.
+    void SortBy(int column, bool ascending);
+    int SortColumn() const { return m_column; }
+    bool Ascending() const { return m_ascending; }
+    // Rows with a cell that contains text (ASCII letters without regard to case); empty: all.
+    void SetFilter(const std::u16string& text);
+    const std::u16string& Filter() const { return m_filter; }
+    // Neither sorted nor filtered: view row n is model row n.
+    bool IsIdentity() const { return m_column < 0 && m_filter.empty(); }
+
+    // Maps the rows anew; call whenever the model's rows or cells changed.
+    void Update(const std::vector<afx::ListRow>& rows);
+    int Count() const;
+    // -1 out of range.
+    int ModelRow(int viewRow) const;
+    // -1 when the row is filtered out or out of range.
+    int ViewRow(int modelRow) const;
+
+private:
+    int m_column = -1;
+    bool m_ascending = true;
+    std::u16string m_filter;
+    size_t m_modelCount = 0;
+    std::vector<int> m_modelRowOf;  // empty while the order is the identity
+    std::vector<int> m_viewRowOf;
+};
+
+}  // namespace wxui

@@ -1,0 +1,77 @@
+// The view's order of a list's rows: sorted by a column of numbers, addresses or text, filtered by
+// a text, mapped both ways onto the model's rows.
+#include <gmock/gmock.h>
+
+#include "wxui/list_row_order.h"
+
+namespace {
+
+using testing::ElementsAre;
+
+std::vector<afx::ListRow> Rows(const std::vector<std::vector<std::u16string>>& cells) {
+    std::vector<afx::ListRow> rows;
+    for (const auto& row : cells) {
+        afx::ListRow r;
+        for (const auto& cell : row) r.cells.emplace_back(cell);
+        rows.push_back(r);
+    }
+    return rows;
+}
+
+std::vector<int> ModelRows(const wxui::ListRowOrder& order) {
+    std::vector<int> rows;
+    for (int i = 0; i < order.Count(); ++i) rows.push_back(order.ModelRow(i));
+    return rows;
+}
+
+const std::vector<afx::ListRow> kRows = Rows({
+    {u"TCP", u"sshd", u"192.0.2.100:22", u"10.0.0.2:50544", u"ESTABLISHED", u"116.48"},
+    {u"TCP", u"Nginx", u"0.0.0.0:80", u"0.0.0.0:0", u"LISTEN", u""},
+    {u"UDP", u"avahi", u"[::1]:5353", u"*:*", u"", u"9.5"},
+    {u"TCP", u"firefox", u"192.0.2.100:443", u"203.0.113.80:443", u"ESTABLISHED", u"18.84"},
+    {u"TCP", u"sshd", u"192.0.2.9:22", u"", u"LISTEN", u"0.56"},
+});
+
+TEST(ListRowOrder, SortsNumbersAddressesAndTextAsSuchWithBlanksLast) {
+    const struct {
+        int column;
+        bool ascending;
+        std::vector<int> rows;
+    } cases[] = {
+        {5, true, {4, 2, 3, 0, 1}},   // 0.56 < 9.5 < 18.84 < 116.48, blank last
+        {5, false, {0, 3, 2, 4, 1}},  // blank last either way
+        {2, true, {1, 4, 0, 3, 2}},   // 0.0.0.0 < 192.0.2.9 < 192.0.2.100:22 < :443, IPv6 after IPv4
+        {1, true, {2, 3, 1, 0, 4}},   // case does not count; ties keep the model's order
+        {-1, true, {0, 1, 2, 3, 4}},
+    };
+    for (const auto& c : cases) {
+        wxui::ListRowOrder order;
+        order.SortBy(c.column, c.ascending);
+        order.Update(kRows);
+        EXPECT_EQ(ModelRows(order), c.rows) << "column " << c.column << (c.ascending ? " up" : " down");
+    }
+}
+
+TEST(ListRowOrder, FiltersByAnyCellAndMapsBothWays) {
+    wxui::ListRowOrder order;
+    order.SetFilter(u"SSH");
+    order.Update(kRows);
+    EXPECT_THAT(ModelRows(order), ElementsAre(0, 4));
+    order.SortBy(2, false);
+    order.Update(kRows);
+    EXPECT_THAT(ModelRows(order), ElementsAre(0, 4));
+    order.SetFilter(u":443");
+    order.Update(kRows);
+    EXPECT_THAT(ModelRows(order), ElementsAre(3));
+    EXPECT_EQ(order.ViewRow(3), 0);
+    EXPECT_EQ(order.ViewRow(0), -1) << "filtered out";
+    EXPECT_EQ(order.ModelRow(1), -1);
+    order.SetFilter(u"");
+    order.SortBy(-1, true);
+    order.Update(kRows);
+    EXPECT_TRUE(order.IsIdentity());
+    EXPECT_EQ(order.ViewRow(4), 4);
+    EXPECT_EQ(order.Count(), 5);
+}
+
+}  // namespace

@@ -1,0 +1,142 @@
+// The connection list as a person works with it, with real input: keys that select, sorting by
+// a column's title kept across refreshes, a dragged column width that the page's refresh leaves
+// alone, and the selected rows copied with their titles. The model keeps its own order.
+#include <gmock/gmock.h>
+
+#include <wx/clipbrd.h>
+#include <wx/listctrl.h>
+#include <wx/timer.h>
+#include <wx/uiaction.h>
+
+#include "gui_input.h"
+#include "module_sheet.h"
+#include "resources/resource_ids.h"
+#include "service/sim_backend.h"
+
+namespace {
+
+constexpr int kMonitorPage = 1;
+
+class ConnectionListTest : public ModuleSheetTest {
+protected:
+    void SetUp() override {
+        OpenSheet(service::CreateSimBackend());
+        ClickTab(kMonitorPage);
+        ASSERT_TRUE(gui::PumpUntil([this] { return Model(IDC_MONITOR_CONNECTION_LIST).rows.size() > 5; }));
+    }
+    wxListCtrl& List() const { return static_cast<wxListCtrl&>(Window(IDC_MONITOR_CONNECTION_LIST)); }
+    const afx::Control& ListModel() const { return Model(IDC_MONITOR_CONNECTION_LIST); }
+    std::vector<int> Selected() const {
+        std::vector<int> rows;
+        for (size_t i = 0; i < ListModel().rows.size(); ++i)
+            if (ListModel().rows[i].selected) rows.push_back(static_cast<int>(i));
+        return rows;
+    }
+    // A click on a column's title.
+    void ClickTitle(int column) {
+        int x = 0;
+        for (int i = 0; i < column; ++i) x += List().GetColumnWidth(i);
+        gui::ClickAt(List(), wxPoint(x + List().GetColumnWidth(column) / 2, 8));
+    }
+    // The page rewrites its rows, as its timer does: the check box's click refreshes the list.
+    void Refresh() {
+        gui::Click(Window(IDC_MONITOR_SHOW_LOCAL));
+        gui::Pump(300);
+    }
+};
+
+TEST_F(ConnectionListTest, KeysSelectRowsAsTheyMoveAndShiftAndCtrlAExtend) {
+    gui::ClickRowText(List(), 0);
+    ASSERT_THAT(Selected(), testing::ElementsAre(0));
+    gui::Press(WXK_DOWN);
+    EXPECT_THAT(Selected(), testing::ElementsAre(1));
+    gui::Press(WXK_DOWN, wxMOD_SHIFT);
+    gui::Press(WXK_DOWN, wxMOD_SHIFT);
+    EXPECT_THAT(Selected(), testing::ElementsAre(1, 2, 3));
+    EXPECT_EQ(List().GetSelectedItemCount(), 3);
+    gui::Press(WXK_END);
+    EXPECT_THAT(Selected(), testing::ElementsAre(static_cast<int>(ListModel().rows.size()) - 1));
+    gui::Press('A', wxMOD_CONTROL);
+    EXPECT_EQ(Selected().size(), ListModel().rows.size());
+    gui::Press(WXK_HOME);
+    EXPECT_THAT(Selected(), testing::ElementsAre(0));
+}
+
+TEST_F(ConnectionListTest, ATitleClickSortsTheViewOnlyAndTheSortOutlivesARefresh) {
+    const CString firstModelProcess = ListModel().rows[0].cells[1];
+    ClickTitle(1);  // Process
+    const auto shownColumn = [this](int column) {
+        std::vector<std::string> cells;
+        for (int i = 0; i < List().GetItemCount(); ++i) cells.push_back(List().GetItemText(i, column).Lower().ToStdString());
+        return cells;
+    };
+    std::vector<std::string> processes = shownColumn(1);
+    EXPECT_TRUE(std::is_sorted(processes.begin(), processes.end()));
+    EXPECT_EQ(ListModel().rows[0].cells[1], firstModelProcess) << "the model keeps its order";
+    SaveArtifact("connections-sorted");
+
+    ClickTitle(1);
+    processes = shownColumn(1);
+    EXPECT_TRUE(std::is_sorted(processes.rbegin(), processes.rend()));
+    Refresh();
+    processes = shownColumn(1);
+    EXPECT_TRUE(std::is_sorted(processes.rbegin(), processes.rend())) << "still sorted after the refresh";
+
+    // A click on a shown row selects the model row it shows.
+    const std::string shown = List().GetItemText(0, 2).ToStdString();
+    gui::ClickRowText(List(), 0);
+    ASSERT_EQ(Selected().size(), 1u);
+    EXPECT_EQ(ToUtf8(ListModel().rows[static_cast<size_t>(Selected()[0])].cells[2]), shown);
+}
+
+TEST_F(ConnectionListTest, ADraggedWidthStaysThroughRefreshes) {
+    const int before = List().GetColumnWidth(2);
+    int border = 0;
+    for (int i = 0; i <= 2; ++i) border += List().GetColumnWidth(i);
+    gui::Drag(List(), wxPoint(border - 1, 8), wxPoint(border + 60, 8));
+    gui::Pump(200);
+    const int dragged = List().GetColumnWidth(2);
+    ASSERT_GT(dragged, before + 30);
+    Refresh();
+    EXPECT_EQ(List().GetColumnWidth(2), dragged);
+}
+
+TEST_F(ConnectionListTest, CtrlCAndTheContextMenuCopyTheSelectedRowsWithTheTitles) {
+    gui::ClickRowText(List(), 0);
+    gui::Press(WXK_DOWN, wxMOD_SHIFT);
+    gui::Press('C', wxMOD_CONTROL);
+    wxTextDataObject copied;
+    ASSERT_TRUE(wxTheClipboard->Open());
+    EXPECT_TRUE(wxTheClipboard->GetData(copied));
+    wxTheClipboard->Close();
+    const wxArrayString lines = wxSplit(copied.GetText(), '\n', '\0');
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_EQ(wxSplit(lines[0], '\t', '\0').size(), ListModel().columns.size());
+    EXPECT_EQ(lines[0].BeforeFirst('\t'), wxString::FromUTF8(ToUtf8(ListModel().columns[0].title)));
+    EXPECT_EQ(wxSplit(lines[1], '\t', '\0')[2], wxString::FromUTF8(ToUtf8(ListModel().rows[0].cells[2])));
+    EXPECT_EQ(wxSplit(lines[2], '\t', '\0')[2], wxString::FromUTF8(ToUtf8(ListModel().rows[1].cells[2])));
+
+    if (wxTheClipboard->Open()) {
+        wxTheClipboard->Clear();
+        wxTheClipboard->Close();
+    }
+    wxRect row;
+    List().GetItemRect(0, row);
+    // The menu runs its own loop: its item is chosen from inside it.
+    wxTimer choosing;
+    choosing.Bind(wxEVT_TIMER, [](wxTimerEvent&) {
+        wxUIActionSimulator input;
+        input.Char(WXK_DOWN);
+        input.Char(WXK_RETURN);
+    });
+    choosing.StartOnce(400);
+    gui::RightClickAt(List(), wxPoint(row.x + 90, row.y + row.height / 2));
+    gui::Pump(300);
+    wxTextDataObject fromMenu;
+    ASSERT_TRUE(wxTheClipboard->Open());
+    EXPECT_TRUE(wxTheClipboard->GetData(fromMenu));
+    wxTheClipboard->Close();
+    EXPECT_EQ(fromMenu.GetText(), copied.GetText());
+}
+
+}  // namespace
