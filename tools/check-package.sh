@@ -82,7 +82,7 @@ xvfb-run -a -s "-screen 0 1280x1024x24" bash "$repo/tools/check-window.sh" netpa
   fail "the window's name, class or icon"
 
 echo "package check: manuals, menu entry, metadata"
-for manual in netpages netpages-headless; do
+for manual in netpages netpages-headless netpages-bridge; do
   file=$(man -w "$manual")
   warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$file" 2>&1 >/dev/null)
   [ -z "$warnings" ] || fail "man $manual: $warnings"

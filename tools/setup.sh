@@ -11,14 +11,15 @@ packages=(
   libnftables-dev libpcap-dev libmnl-dev
   iproute2 nftables dnsmasq-base isc-dhcp-client strace
   clang libclang-rt-14-dev
-  libglib2.0-dev polkitd dbus-daemon
+  libglib2.0-dev polkitd dbus-daemon openssh-client pkexec
   file lintian desktop-file-utils appstream man-db x11-utils
 )
-# The desktop's managers, which the tests run on a private bus inside namespaces of their own. Their
-# packages start them on the machine when systemd is PID 1: there they are left out, and the tests
-# that need them skip with the reason.
+# The desktop's managers, which the tests run on a private bus inside namespaces of their own, and
+# the OpenSSH server, which the bridge's tests start in a test namespace. Their packages start them
+# on the machine when systemd is PID 1: there they are left out, and the tests that need them skip
+# with the reason.
 if [ ! -d /run/systemd/system ] && [ "$(ps -p 1 -o comm= 2>/dev/null)" != systemd ]; then
-  packages+=(network-manager firewalld python3-nftables)
+  packages+=(network-manager firewalld python3-nftables openssh-server)
 fi
 
 missing=()
@@ -30,5 +31,13 @@ if ((${#missing[@]})); then
   [ "$(id -u)" -eq 0 ] || sudo="sudo"
   echo "setup: installing ${missing[*]}"
   $sudo apt-get update -qq
+  # No service may start on installation: a policy that forbids it, for the time of the install.
+  guard=""
+  if [ ! -e /usr/sbin/policy-rc.d ]; then
+    guard=/usr/sbin/policy-rc.d
+    printf '#!/bin/sh\nexit 101\n' | $sudo tee "$guard" > /dev/null
+    $sudo chmod 755 "$guard"
+  fi
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  [ -z "$guard" ] || $sudo rm -f "$guard"
 fi

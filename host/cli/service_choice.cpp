@@ -29,6 +29,7 @@ std::string ServiceSetting() {
 void ChooseService(bool simulate) {
     if (simulate) {
         setenv("NETPAGES_SERVICE", "sim", 1);
+        unsetenv("NETPAGES_REMOTE");  // another machine is not simulated either
         return;
     }
     const char* chosen = std::getenv("NETPAGES_SERVICE");

@@ -1,6 +1,7 @@
 // netpages-host: the module's pages in a property sheet window.
 //
-//   netpages-host [--simulate] [--screenshots DIR] [--module PATH] [--debug-output] [--help] [--version]
+//   netpages-host [--simulate | --host [user@]machine] [--screenshots DIR] [--module PATH] [--debug-output]
+//                 [--help] [--version]
 //
 // Installed, it is the command netpages. Loads the module beside the executable (or PATH), hands
 // it a page list and shows the pages as the tabs of a property sheet, named after the first page
@@ -8,8 +9,10 @@
 // service backend: the simulated machine with --simulate, else NETPAGES_SERVICE, else the host's
 // "Service" setting (docs/service.md). --screenshots shows each page in turn, writes
 // DIR/page-N.png (making DIR), prints the absolute paths and exits. --debug-output also writes
-// the debugger output to standard error (as NETPAGES_DEBUG_OUTPUT=stderr does).
+// the debugger output to standard error (as NETPAGES_DEBUG_OUTPUT=stderr does). --host shows
+// that machine through ssh (docs/bridge.md) and names it in the window title.
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -36,6 +39,7 @@ struct Options {
     std::string module = ModuleLoader::DefaultModulePath();
     bool debugOutput = false;
     bool simulate = false;
+    std::string host;
 };
 
 host_cli::CommandLine MakeCommandLine(Options& options) {
@@ -43,6 +47,7 @@ host_cli::CommandLine MakeCommandLine(Options& options) {
         "Shows the network configuration, connection monitor and firewall pages in one window.",
         {
             {"--simulate", "", "show the simulated machine instead of this one", [&](const std::string&) { options.simulate = true; }},
+            {"--host", "[USER@]MACHINE", "show that machine, through ssh", [&](const std::string& v) { options.host = v; }},
             {"--screenshots", "DIR", "write a picture of each page into DIR, print the paths and exit",
              [&](const std::string& v) { options.screenshots = v; }},
             {"--module", "PATH", "load the module from PATH", [&](const std::string& v) { options.module = v; }},
@@ -83,6 +88,7 @@ int RunHost(const std::string& program, const Options& options) {
         return 1;
     }
     ShowProductIdentity(*sheet);
+    if (!options.host.empty()) sheet->SetTitle(sheet->GetTitle() + " - " + wxString::FromUTF8(options.host));
     windows.SetProductName(sheet->GetTitle());  // message boxes without a caption of their own
     sheet->Open();
     std::unique_ptr<ScreenshotTour> tour;
@@ -110,7 +116,13 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
+    if (options.simulate && !options.host.empty()) {
+        std::fprintf(stderr, "%s: --simulate and --host name two machines\n", program.c_str());
+        return 2;
+    }
     host_cli::ChooseService(options.simulate);
+    // The service makes its backend from the environment at the first command.
+    if (!options.host.empty()) setenv("NETPAGES_REMOTE", options.host.c_str(), 1);
     wxApp::SetInstance(new wxApp);
     if (!wxEntryStart(argc, argv)) {
         std::fprintf(stderr, "%s: cannot open the display\n", program.c_str());

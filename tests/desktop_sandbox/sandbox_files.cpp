@@ -51,7 +51,7 @@ std::string SandboxNetworkManagerConfig(const std::vector<std::string>& managedI
 std::string SandboxPolkitRules() {
     return std::string(R"(polkit.addRule(function(action, subject) {
     var ours = action.id.indexOf("org.freedesktop.NetworkManager.") == 0 ||
-               action.id.indexOf("org.fedoraproject.FirewallD1.") == 0;
+               action.id.indexOf("org.fedoraproject.FirewallD1.") == 0 || action.id == "org.netpages.bridge";
     if (!ours) return polkit.Result.NOT_HANDLED;
     if (subject.user == ")") + kGrantedUser.name + R"(") return polkit.Result.YES;
     if (subject.user == ")" + kDeniedUser.name + R"(") return polkit.Result.NO;

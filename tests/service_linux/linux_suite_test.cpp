@@ -1,6 +1,7 @@
 // The shared service suite on the real machine: a test namespace with a link that carries the
 // default route, a second link on fixed addressing, a third whose peer runs a DHCP server, and
-// endpoints on both loopback and the first link. Every family runs here.
+// endpoints on both loopback and the first link. Every family runs here, answered by the backend in
+// this process and through a bridge process in the same namespace.
 #include <sched.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -12,6 +13,9 @@
 
 #include "paced_transfer.h"
 #include "service/linux_backend.h"
+#ifdef NETPAGES_BRIDGE_PROGRAM
+#include "service/bridge_transport.h"
+#endif
 #include "service_suite.h"
 #include "test_network.h"
 #include "test_sockets.h"
@@ -38,7 +42,10 @@ struct LinuxMachine {
     }
 };
 
-SuiteMachine MakeLinuxMachine() {
+// The backend of one machine, made once its namespace is ready; state is its own folder.
+using BackendMaker = std::function<std::unique_ptr<Backend>(const std::string& state)>;
+
+SuiteMachine MakeLinuxMachine(const BackendMaker& makeBackend) {
     SuiteMachine machine;
     std::string why;
     if (!EnterTestNamespace(why)) return machine;  // no backend: the suite fails its set-up with the reason below
@@ -59,9 +66,7 @@ SuiteMachine MakeLinuxMachine() {
     static std::atomic<int> machines = 0;
     held->state = "/tmp/netpages-linux-suite-" + std::to_string(getpid()) + "-" + std::to_string(++machines);
     held->dhcpServer = std::make_unique<DhcpServer>(held->peer, "p-dh", "203.0.113", held->state + ".dnsmasq.leases");
-    setenv("NETPAGES_LINUX_STATE", held->state.c_str(), 1);
-    machine.backend = CreateLinuxBackend();
-    unsetenv("NETPAGES_LINUX_STATE");
+    machine.backend = makeBackend(held->state);
     machine.wait = [held](std::chrono::milliseconds time) { std::this_thread::sleep_for(time); };
     machine.fixedAdapter = "np-lan";
     machine.freeAddress = "198.51.100.99";
@@ -81,9 +86,27 @@ bool NamespacesAvailable() {
     return child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
+std::unique_ptr<Backend> LinuxInProcess(const std::string& state) {
+    setenv("NETPAGES_LINUX_STATE", state.c_str(), 1);
+    std::unique_ptr<Backend> backend = CreateLinuxBackend();
+    unsetenv("NETPAGES_LINUX_STATE");
+    return backend;
+}
+
 std::vector<SuiteBackend> LinuxMachines() {
     if (!NamespacesAvailable()) return {};  // not root or no namespaces: nothing to run the suite on
-    return {{"Linux", MakeLinuxMachine}};
+    std::vector<SuiteBackend> machines = {{"Linux", [] { return MakeLinuxMachine(LinuxInProcess); }}};
+#ifdef NETPAGES_BRIDGE_PROGRAM
+    // The same machine through a bridge process in the test namespace.
+    machines.push_back({"LinuxThroughBridge", [] {
+        return MakeLinuxMachine([](const std::string& state) -> std::unique_ptr<Backend> {
+            BridgeOptions options = LocalBridge(NETPAGES_BRIDGE_PROGRAM, "linux");
+            options.environment.emplace_back("NETPAGES_LINUX_STATE", state);
+            return std::make_unique<BridgeBackend>(std::move(options));
+        });
+    }});
+#endif
+    return machines;
 }
 
 INSTANTIATE_TEST_SUITE_P(Linux, AddressingSuite, testing::ValuesIn(LinuxMachines()), SuiteBackendName);

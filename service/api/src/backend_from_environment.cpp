@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "service/bridge_from_environment.h"
 #include "service/recording_backend.h"
 #include "service/script_backend.h"
 #ifdef NETPAGES_HAVE_LINUX_BACKEND
@@ -35,6 +36,11 @@ std::unique_ptr<Backend> CreateSimFromEnvironment(SimClock clock, SimSleep sleep
 
 std::unique_ptr<Backend> CreateLinuxFromEnvironment() {
 #ifdef NETPAGES_HAVE_LINUX_BACKEND
+    // An ordinary user changes the kernel's network as root through pkexec, never by running
+    // the pages as root; where the desktop's managers own it they ask polkit themselves. Without
+    // the package's polkit policy the backend answers and refuses changes.
+    std::unique_ptr<Backend> privileged = PrivilegedBridgeFromEnvironment();
+    if (privileged && KernelOwnsChanges()) return privileged;
     return CreateLinuxBackend();
 #else
     throw std::runtime_error("NETPAGES_SERVICE=linux: the linux backend is not part of this build");
@@ -42,11 +48,13 @@ std::unique_ptr<Backend> CreateLinuxFromEnvironment() {
 }
 
 std::unique_ptr<Backend> CreateChosenBackend(SimClock clock, SimSleep sleep) {
+    if (std::unique_ptr<Backend> remote = RemoteBridgeFromEnvironment()) return remote;
     const std::string choice = Environment("NETPAGES_SERVICE");
+    if (choice == "bridge") return LocalBridgeFromEnvironment();
     if (choice.empty() || choice == "sim") return CreateSimFromEnvironment(std::move(clock), std::move(sleep));
     if (choice == "script") return CreateScriptFromEnvironment();
     if (choice == "linux") return CreateLinuxFromEnvironment();
-    throw std::runtime_error("NETPAGES_SERVICE=" + choice + ": unknown backend (sim, script or linux)");
+    throw std::runtime_error("NETPAGES_SERVICE=" + choice + ": unknown backend (sim, script, linux or bridge)");
 }
 
 }  // namespace

@@ -171,4 +171,17 @@ private:
 
 std::unique_ptr<Backend> CreateLinuxBackend() { return std::make_unique<LinuxBackend>(); }
 
+bool KernelOwnsChanges() {
+    const linux_system::managers::ChoiceSettings settings = linux_system::managers::DesktopOptionsFromEnvironment().choice;
+    std::string why;
+    std::unique_ptr<linux_system::managers::BusConnection> bus;
+    if (settings.setting != "kernel") bus = linux_system::managers::BusConnection::ConnectSystem(why);
+    try {
+        const linux_system::managers::ManagerChoice choice = linux_system::managers::ChooseManagers(bus.get(), settings);
+        return choice.addressing == linux_system::managers::Owner::Kernel || choice.firewall == linux_system::managers::Owner::Kernel;
+    } catch (const CommandError&) {
+        return true;  // a setting the backend refuses: it answers from the kernel's side
+    }
+}
+
 }  // namespace service

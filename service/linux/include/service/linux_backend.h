@@ -10,4 +10,9 @@ namespace service {
 
 std::unique_ptr<Backend> CreateLinuxBackend();
 
+// Whether the backend would change this machine's addressing or firewall through the kernel
+// itself (no NetworkManager, or no firewalld, owns it; NETPAGES_LINUX_MANAGER honoured): such
+// changes need root, where the managers ask polkit themselves.
+bool KernelOwnsChanges();
+
 }  // namespace service

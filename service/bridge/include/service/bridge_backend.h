@@ -1,0 +1,70 @@
+// The backend that hands every record to a netpages-bridge process and gives back its answer:
+// the bridge runs on another machine behind ssh, as root behind pkexec, or as a plain child. The
+// protocol is in docs/bridge.md.
+#pragma once
+
+#include <chrono>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "service/backend_interface.h"
+
+namespace service {
+
+struct BridgeOptions {
+    // The program that ends up running netpages-bridge, and its arguments; never a shell string.
+    std::vector<std::string> command;
+    // Set in the program's environment on top of this process's.
+    std::vector<std::pair<std::string, std::string>> environment;
+    // Names the far side in error texts: "admin@db1", "root through pkexec".
+    std::string peer;
+    // What an exit status of the program means when it ends before greeting (ssh's 255, a remote
+    // shell's 127 for a missing bridge).
+    std::map<int, std::string> exitMeanings;
+    // How long one command, the greeting included, may take before the connection is given up.
+    std::chrono::milliseconds timeout{15000};
+};
+
+// What the far side said of itself in its greeting.
+struct BridgePeer {
+    std::string version;  // netpages version of the bridge
+    std::string backend;  // the backend that answers there
+    std::string machine;  // its host name
+};
+
+class BridgeBackend : public Backend {
+public:
+    explicit BridgeBackend(BridgeOptions options);
+    ~BridgeBackend() override;
+
+    // Connects (when not connected) and opens the far side's service; false when either fails.
+    bool Open() override;
+    void Close() override;
+    // Connects first when there is no connection (the first command, or the one after a loss).
+    // A failure of the connection answers an error text with return value 1 and drops the
+    // connection; the next command connects afresh.
+    int Execute(const CommandRecord& record, CString& answer) override;
+
+    // The greeting of the present connection (empty while there is none).
+    const BridgePeer& Peer() const { return m_peer; }
+    // The last connection failure ("" when none).
+    const std::string& LastFailure() const { return m_lastFailure; }
+
+private:
+    class Connection;
+
+    Connection& Connected();
+    bool OpenFarSide(Connection& connection);
+    void Drop(const std::string& failure);
+
+    BridgeOptions m_options;
+    std::unique_ptr<Connection> m_connection;
+    BridgePeer m_peer;
+    std::string m_lastFailure;
+    bool m_opened = false;  // the pages opened the service: a new connection opens the far side too
+};
+
+}  // namespace service

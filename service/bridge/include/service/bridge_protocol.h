@@ -1,0 +1,81 @@
+// The bridge's wire protocol (docs/bridge.md): frames of a four-byte big-endian length and that
+// many bytes of a JSON message. The client greets, the bridge greets back with its versions, then
+// every request gets one reply carrying its number.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "service/command_record.h"
+
+namespace service::bridge {
+
+inline constexpr int kProtocolVersion = 1;
+// Large enough for the endpoint list of a busy machine, small enough that a garbled length cannot
+// make either side hold gigabytes.
+inline constexpr size_t kMaxFrameBytes = 16 * 1024 * 1024;
+inline constexpr size_t kFrameHeaderBytes = 4;
+
+// The version of netpages that this bridge or client was built from.
+std::string_view ProgramVersion();
+
+// A peer that broke the protocol: a malformed, oversized or out-of-order frame, another version.
+class ProtocolError : public std::runtime_error {
+public:
+    explicit ProtocolError(const std::string& text) : std::runtime_error(text) {}
+};
+
+// The frame that carries payload; throws ProtocolError when it is empty or too large.
+std::string EncodeFrame(std::string_view payload);
+
+// Cuts a byte stream into frame payloads. Throws ProtocolError as soon as a header announces an
+// empty or oversized frame, before its bytes arrive.
+class FrameDecoder {
+public:
+    void Feed(std::string_view bytes);
+    // The next whole payload, if one has arrived.
+    std::optional<std::string> Take();
+    // Whether bytes of an unfinished frame are held (the stream ending now truncates a frame).
+    bool Partial() const { return !m_buffer.empty(); }
+
+private:
+    void CheckHeader() const;
+
+    std::string m_buffer;
+};
+
+enum class MessageType {
+    Hello,    // both ways, first: protocol and program version; the bridge adds backend and machine
+    Refused,  // the bridge ends the conversation: reason
+    Open,     // InitModelInterface on the far side -> Opened
+    Opened,
+    Close,    // DeinitModelInterface on the far side -> Closed
+    Closed,
+    Exec,     // ExecCMD with the record -> Answer
+    Answer,
+};
+
+struct Message {
+    MessageType type = MessageType::Hello;
+    uint64_t id = 0;            // every message but Hello and Refused; a reply carries its request's
+    int protocol = 0;           // Hello
+    std::string version;        // Hello
+    std::string backend;        // Hello from the bridge: the backend that answers there
+    std::string machine;        // Hello from the bridge: the host name of its machine
+    std::string reason;         // Refused
+    bool opened = false;        // Opened
+    CommandRecord record;       // Exec
+    int returnValue = 0;        // Answer: ExecCMD's return value on the far side
+    CString answer;             // Answer
+};
+
+std::string_view TypeName(MessageType type);
+std::string EncodeMessage(const Message& message);
+// Throws ProtocolError for a payload that is not one well-formed message.
+Message DecodeMessage(std::string_view payload);
+
+}  // namespace service::bridge

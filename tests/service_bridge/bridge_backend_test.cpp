@@ -1,0 +1,128 @@
+// The bridge backend over a local pipe: answers and return values as the far side gives them,
+// and every way the far side can fail ends in an error text within the time limit, after which
+// the next command connects afresh.
+#include <signal.h>
+
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "bridge_fixture.h"
+#include "service/bridge_backend.h"
+#include "service/bridge_protocol.h"
+#include "service/sim_backend.h"
+
+namespace service {
+namespace {
+
+using namespace bridge_test;
+using test::Execute;
+using test::PageRecord;
+
+TEST(BridgeBackend, AnswersAndReturnsWhatTheFarSideGives) {
+    BridgeBackend bridged(SimBridge());
+    std::unique_ptr<Backend> direct = CreateSimBackend({});
+    ASSERT_TRUE(bridged.Open());
+    EXPECT_EQ(bridged.Peer().backend, "sim");
+    EXPECT_EQ(bridged.Peer().version, std::string(bridge::ProgramVersion()));
+    CommandRecord misnumbered = PageRecord(Command::GetDnsInfo);
+    misnumbered.CommandNumber = u"13011700";
+    const CommandRecord records[] = {
+        PageRecord(Command::GetDnsInfo),
+        PageRecord(Command::FirewallGetException),
+        PageRecord(Command::FirewallDisable),
+        PageRecord(Command::FirewallIsOn),
+        PageRecord(Command::InitNetMonitor, "DW**99", "DW"),  // refused with return value 1
+        misnumbered,
+    };
+    for (const CommandRecord& record : records) {
+        const test::Reply expected = Execute(*direct, record);
+        const test::Reply got = Execute(bridged, record);
+        EXPECT_EQ(got.returned, expected.returned) << ToUtf8(record.CommandName);
+        EXPECT_EQ(got.answer, expected.answer) << ToUtf8(record.CommandName);
+    }
+    bridged.Close();
+    EXPECT_EQ(bridged.LastFailure(), "");
+}
+
+struct BrokenPeer {
+    const char* mode;
+    const char* says;
+};
+
+TEST(BridgeBackend, RefusesAPeerThatBreaksTheProtocol) {
+    const BrokenPeer peers[] = {
+        {"garbage", "does not speak the bridge protocol"},
+        {"garbage", "starting \"Welcome to the machine!.\""},
+        {"refuse", "refused the connection: not today"},
+        {"version", "speaks bridge protocol 2; this program speaks 1"},
+        {"truncated", "truncated frame"},
+        {"oversized", "a frame of 16777217 bytes"},
+        {"malformed", "sent a bad frame: field \"id\""},
+        {"out-of-order", "out of order (answer 2 in reply to exec 1)"},
+        {"silent", "no answer within 1500 ms"},
+        {"missing", "exit status 127): sh: 1: netpages-bridge: not found"},
+    };
+    for (const BrokenPeer& peer : peers) {
+        BridgeOptions options;
+        options.command = {kFakeBridge, peer.mode};
+        options.peer = "fake";
+        options.timeout = std::chrono::milliseconds(1500);
+        BridgeBackend backend(options);
+        const auto start = std::chrono::steady_clock::now();
+        const test::Reply reply = Execute(backend, PageRecord(Command::GetDnsInfo));
+        EXPECT_LT(Since(start), std::chrono::milliseconds(6000)) << peer.mode;
+        EXPECT_EQ(reply.returned, 1) << peer.mode;
+        EXPECT_EQ(reply.answer.rfind("ERROR: fake: ", 0), 0u) << reply.answer;
+        EXPECT_NE(reply.answer.find(peer.says), std::string::npos) << peer.mode << ": " << reply.answer;
+        EXPECT_TRUE(ChildrenNamed(kFakeBridge).empty()) << peer.mode << ": the broken peer was left running";
+    }
+}
+
+TEST(BridgeBackend, AProgramThatCannotStartIsAnErrorText) {
+    BridgeOptions options;
+    options.command = {"/nonexistent/netpages-bridge"};
+    options.peer = "nowhere";
+    BridgeBackend backend(options);
+    EXPECT_FALSE(backend.Open());
+    const test::Reply reply = Execute(backend, PageRecord(Command::GetDnsInfo));
+    EXPECT_EQ(reply.returned, 1);
+    EXPECT_NE(reply.answer.find("nowhere: the bridge could not be started"), std::string::npos) << reply.answer;
+}
+
+TEST(BridgeBackend, ACommandWithoutAnswerInTimeIsGivenUpAndTheNextConnectsAfresh) {
+    BridgeOptions options = SimBridge(ScenarioWithFaults(R"(<fault command="GETDNSINFO" kind="delay" delay="5000"/>)"));
+    options.timeout = std::chrono::seconds(1);
+    BridgeBackend backend(options);
+    const auto start = std::chrono::steady_clock::now();
+    const test::Reply late = Execute(backend, PageRecord(Command::GetDnsInfo));
+    EXPECT_LT(Since(start), std::chrono::milliseconds(3000));
+    EXPECT_EQ(late.returned, 1);
+    EXPECT_EQ(late.answer, "ERROR: the local bridge: no answer within 1 s");
+    EXPECT_TRUE(ChildrenNamed(kBridgeProgram).empty()) << "the stuck bridge was left running";
+
+    const test::Reply next = Execute(backend, PageRecord(Command::FirewallIsOn));
+    EXPECT_EQ(next.returned, 0);
+    EXPECT_EQ(next.answer, "1");
+}
+
+TEST(BridgeBackend, ABridgeKilledMidCommandAnswersAtOnceAndTheNextConnectsAfresh) {
+    BridgeBackend backend(SimBridge(ScenarioWithFaults(R"(<fault command="GETDNSINFO" kind="delay" delay="3000"/>)")));
+    ASSERT_TRUE(backend.Open());
+    std::thread killer([] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        for (pid_t pid : ChildrenNamed(kBridgeProgram)) kill(pid, SIGKILL);
+    });
+    const auto start = std::chrono::steady_clock::now();
+    const test::Reply lost = Execute(backend, PageRecord(Command::GetDnsInfo));
+    killer.join();
+    EXPECT_LT(Since(start), std::chrono::milliseconds(2500));
+    EXPECT_EQ(lost.returned, 1);
+    EXPECT_NE(lost.answer.find("the bridge ended (exit status 137)"), std::string::npos) << lost.answer;
+
+    EXPECT_EQ(Execute(backend, PageRecord(Command::InitNetMonitor)).returned, 0);
+    EXPECT_EQ(backend.Peer().backend, "sim");
+}
+
+}  // namespace
+}  // namespace service

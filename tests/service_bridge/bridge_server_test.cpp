@@ -1,0 +1,130 @@
+// The far side: a whole conversation answered through the command service, and a client that
+// breaks the protocol refused with the reason and the conversation ended.
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+#include "service/bridge_protocol.h"
+#include "bridge_server.h"
+#include "service/backend.h"
+#include "service/script_backend.h"
+#include "test_records.h"
+
+namespace service::bridge {
+namespace {
+
+std::string Frame(const Message& message) { return EncodeFrame(EncodeMessage(message)); }
+
+std::string Hello(int protocol = kProtocolVersion) {
+    Message hello;
+    hello.type = MessageType::Hello;
+    hello.protocol = protocol;
+    hello.version = "test";
+    return Frame(hello);
+}
+
+std::string Request(MessageType type, uint64_t id, Command command = Command::GetDnsInfo) {
+    Message request;
+    request.type = type;
+    request.id = id;
+    request.record = test::PageRecord(command);
+    return Frame(request);
+}
+
+struct Conversation {
+    int status = -1;
+    std::vector<Message> replies;
+    std::string log;
+};
+
+// Sends the client's bytes, ends its input and collects what the bridge answered.
+Conversation Serve(const std::string& clientBytes) {
+    int ends[2];
+    EXPECT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, ends), 0);
+    EXPECT_EQ(write(ends[0], clientBytes.data(), clientBytes.size()), static_cast<ssize_t>(clientBytes.size()));
+    shutdown(ends[0], SHUT_WR);
+    std::ostringstream log;
+    Conversation conversation;
+    conversation.status = ServeBridge(ends[1], ends[1], {"script", "far"}, log);
+    close(ends[1]);
+    conversation.log = log.str();
+    FrameDecoder decoder;
+    char buffer[4096];
+    for (ssize_t got; (got = read(ends[0], buffer, sizeof buffer)) > 0;) decoder.Feed(std::string_view(buffer, static_cast<size_t>(got)));
+    close(ends[0]);
+    while (std::optional<std::string> payload = decoder.Take()) conversation.replies.push_back(DecodeMessage(*payload));
+    return conversation;
+}
+
+class BridgeServer : public testing::Test {
+protected:
+    void SetUp() override {
+        auto script = std::make_unique<ScriptBackend>();
+        script->Enqueue("GETDNSINFO", u"<DNSInfo><PreferedDNS>192.0.2.53</PreferedDNS></DNSInfo>", 3);
+        InstallBackend(std::move(script));
+    }
+    void TearDown() override { InstallBackend(nullptr); }
+};
+
+TEST_F(BridgeServer, AnswersEveryRequestInTurnUntilTheInputEnds) {
+    const Conversation done = Serve(Hello() + Request(MessageType::Open, 1) + Request(MessageType::Exec, 2) +
+                                    Request(MessageType::Exec, 5, Command::FirewallIsOn) + Request(MessageType::Close, 6));
+    EXPECT_EQ(done.status, 0);
+    ASSERT_EQ(done.replies.size(), 5u);
+    EXPECT_EQ(done.replies[0].type, MessageType::Hello);
+    EXPECT_EQ(done.replies[0].protocol, kProtocolVersion);
+    EXPECT_EQ(done.replies[0].backend, "script");
+    EXPECT_EQ(done.replies[0].machine, "far");
+    EXPECT_EQ(done.replies[1].type, MessageType::Opened);
+    EXPECT_TRUE(done.replies[1].opened);
+    EXPECT_EQ(done.replies[2].type, MessageType::Answer);
+    EXPECT_EQ(done.replies[2].id, 2u);
+    EXPECT_EQ(done.replies[2].returnValue, 3);
+    EXPECT_EQ(done.replies[2].answer, u"<DNSInfo><PreferedDNS>192.0.2.53</PreferedDNS></DNSInfo>");
+    EXPECT_EQ(done.replies[3].id, 5u);
+    EXPECT_EQ(done.replies[3].answer, u"");
+    EXPECT_EQ(done.replies[4].type, MessageType::Closed);
+}
+
+TEST_F(BridgeServer, AnAnswerTooLargeForAFrameFailsThatCommandOnly) {
+    auto script = std::make_unique<ScriptBackend>();
+    script->Enqueue("GETSYSPORTLISTMONITOR", CString(std::u16string(kMaxFrameBytes, u'x')));
+    InstallBackend(std::move(script));
+    const Conversation done = Serve(Hello() + Request(MessageType::Exec, 1, Command::GetSysPortListMonitor) +
+                                    Request(MessageType::Exec, 2, Command::FirewallIsOn));
+    EXPECT_EQ(done.status, 0);
+    ASSERT_EQ(done.replies.size(), 3u);
+    EXPECT_EQ(done.replies[1].returnValue, 1);
+    EXPECT_EQ(ToUtf8(done.replies[1].answer), "ERROR: the answer of 16777216 bytes is larger than the bridge carries");
+    EXPECT_EQ(done.replies[2].type, MessageType::Answer);
+}
+
+TEST_F(BridgeServer, RefusesAClientThatBreaksTheProtocol) {
+    struct Broken {
+        std::string bytes;
+        const char* reason;
+    };
+    const Broken clients[] = {
+        {Request(MessageType::Exec, 1), "a exec frame before the greeting"},
+        {Hello(7), "the client speaks bridge protocol 7; this bridge speaks 1"},
+        {Hello() + Request(MessageType::Exec, 2) + Request(MessageType::Exec, 2), "request 2 after request 2"},
+        {Hello() + Hello(), "a hello frame where a request belongs"},
+        {Hello() + EncodeFrame("{\"type\":\"exec\"}"), "field \"id\""},
+        {Hello() + std::string("\x7f\xff\xff\xff", 4), "a frame of 2147483647 bytes"},
+        {Hello() + Request(MessageType::Exec, 1).substr(0, 10), "the input ended inside a frame"},
+    };
+    for (const Broken& client : clients) {
+        const Conversation refused = Serve(client.bytes);
+        EXPECT_EQ(refused.status, 1) << client.reason;
+        ASSERT_FALSE(refused.replies.empty()) << client.reason;
+        EXPECT_EQ(refused.replies.back().type, MessageType::Refused) << client.reason;
+        EXPECT_NE(refused.replies.back().reason.find(client.reason), std::string::npos) << refused.replies.back().reason;
+        EXPECT_NE(refused.log.find(client.reason), std::string::npos) << refused.log;
+    }
+}
+
+}  // namespace
+}  // namespace service::bridge
