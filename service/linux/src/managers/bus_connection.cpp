@@ -166,6 +166,16 @@ Variant Entry(GVariant* dictionary, const char* key) {
     return Variant(g_variant_lookup_value(dictionary, key, nullptr));
 }
 
+std::vector<std::string> Strings(GVariant* array) {
+    std::vector<std::string> strings;
+    if (!array) return strings;
+    GVariantIter iter;
+    g_variant_iter_init(&iter, array);
+    const gchar* text = nullptr;
+    while (g_variant_iter_next(&iter, "&s", &text)) strings.emplace_back(text);
+    return strings;
+}
+
 std::string StringEntry(GVariant* dictionary, const char* key) {
     Variant value = Entry(dictionary, key);
     if (!value || (!g_variant_is_of_type(value.get(), G_VARIANT_TYPE_STRING) &&

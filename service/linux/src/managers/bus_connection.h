@@ -10,6 +10,7 @@
 #include <chrono>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "service/command_error.h"
 
@@ -73,5 +74,6 @@ private:
 std::string StringEntry(GVariant* dictionary, const char* key);
 uint32_t Uint32Entry(GVariant* dictionary, const char* key);
 Variant Entry(GVariant* dictionary, const char* key);  // null when absent
+std::vector<std::string> Strings(GVariant* array);    // the texts of an array; none when null
 
 }  // namespace service::linux_system::managers

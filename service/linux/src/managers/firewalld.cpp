@@ -52,16 +52,6 @@ void CallTolerant(BusConnection& bus, const BusObject& object, const char* metho
     }
 }
 
-std::vector<std::string> Strings(GVariant* array) {
-    std::vector<std::string> strings;
-    if (!array) return strings;
-    GVariantIter iter;
-    g_variant_iter_init(&iter, array);
-    const gchar* text = nullptr;
-    while (g_variant_iter_next(&iter, "&s", &text)) strings.emplace_back(text);
-    return strings;
-}
-
 PortList Ports(GVariant* array) {
     PortList ports;
     if (!array) return ports;

@@ -11,16 +11,6 @@ namespace {
 
 constexpr const char* kDeviceInterface = "org.freedesktop.NetworkManager.Device";
 
-std::vector<std::string> StringsOf(GVariant* array) {
-    std::vector<std::string> strings;
-    if (!array) return strings;
-    GVariantIter iter;
-    g_variant_iter_init(&iter, array);
-    const gchar* text = nullptr;
-    while (g_variant_iter_next(&iter, "&s", &text)) strings.emplace_back(text);
-    return strings;
-}
-
 std::vector<std::string> PathsOf(GVariant* array) {
     std::vector<std::string> paths;
     GVariantIter iter;
@@ -166,7 +156,7 @@ std::vector<std::string> NetworkManager::GlobalNameservers() {
     std::vector<std::string> servers;
     for (size_t i = 0; i < g_variant_n_children(entries.get()); ++i) {
         Variant entry = Own(g_variant_get_child_value(entries.get(), i));
-        for (std::string& server : StringsOf(Entry(entry.get(), "nameservers").get())) servers.push_back(std::move(server));
+        for (std::string& server : Strings(Entry(entry.get(), "nameservers").get())) servers.push_back(std::move(server));
     }
     return servers;
 }
