@@ -9,9 +9,10 @@
 
 namespace {
 
-CString Nested(int depth) {
+CString Nested(int depth, std::u16string_view innermost = u"") {
     std::u16string text;
     for (int i = 0; i < depth; ++i) text += u"<e>";
+    text += innermost;
     for (int i = 0; i < depth; ++i) text += u"</e>";
     return CString(std::move(text));
 }
@@ -66,6 +67,13 @@ TEST(MarkupHostileInput, SizeAndDepthBounds) {
     EXPECT_TRUE(xml.SetDoc(Nested(CMarkup::kMaxDepth)));
     EXPECT_FALSE(xml.SetDoc(Nested(CMarkup::kMaxDepth + 1)));
     EXPECT_FALSE(xml.SetDoc(Nested(1'000'000)));
+    // The bound counts elements: text in the deepest one is no level more, with or without references.
+    for (const char16_t* text : {u"x", u"&#65;"}) {
+        SCOPED_TRACE(ToUtf8(std::u16string_view(text)));
+        EXPECT_TRUE(xml.SetDoc(Nested(CMarkup::kMaxDepth, text)));
+        EXPECT_TRUE(xml.SetDoc(xml.GetDoc())) << "written again";
+        EXPECT_FALSE(xml.SetDoc(Nested(CMarkup::kMaxDepth + 1, text)));
+    }
     // The deep branch after others, in texts with and without references to decode.
     for (const CString sibling : {u"<s>x</s><t/>", u"<s>&amp;</s><t/>"}) {
         EXPECT_TRUE(xml.SetDoc(u"<r>" + sibling + Nested(CMarkup::kMaxDepth - 1) + sibling + u"</r>"));

@@ -68,7 +68,7 @@ private:
 bool NestedWithinLimit(const pugi::xml_document& document) {
     int depth = 1;  // the root element's
     for (pugi::xml_node node = document.document_element(); node;) {
-        if (depth > CMarkup::kMaxDepth) return false;
+        if (depth > CMarkup::kMaxDepth && node.type() == pugi::node_element) return false;
         if (const pugi::xml_node child = node.first_child()) {
             node = child;
             ++depth;
