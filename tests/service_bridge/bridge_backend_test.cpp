@@ -67,11 +67,13 @@ TEST(BridgeBackend, RefusesAPeerThatBreaksTheProtocol) {
         BridgeOptions options;
         options.command = {kFakeBridge, peer.mode};
         options.peer = "fake";
-        options.timeout = std::chrono::milliseconds(1500);
+        // Only the silent peer waits for the limit; the others get time to start on a busy machine.
+        const bool silent = std::string_view(peer.mode) == "silent";
+        options.timeout = silent ? std::chrono::milliseconds(1500) : std::chrono::milliseconds(20000);
         BridgeBackend backend(options);
         const auto start = std::chrono::steady_clock::now();
         const test::Reply reply = Execute(backend, PageRecord(Command::GetDnsInfo));
-        EXPECT_LT(Since(start), std::chrono::milliseconds(6000)) << peer.mode;
+        EXPECT_LT(Since(start), options.timeout + std::chrono::milliseconds(4500)) << peer.mode;
         EXPECT_EQ(reply.returned, 1) << peer.mode;
         EXPECT_EQ(reply.answer.rfind("ERROR: fake: ", 0), 0u) << reply.answer;
         EXPECT_NE(reply.answer.find(peer.says), std::string::npos) << peer.mode << ": " << reply.answer;

@@ -25,6 +25,12 @@ std::string StatusWord(const std::string& operstate) {
     return words.at(operstate);
 }
 
+bool AllLinksUp() {
+    for (const auto& [name, link] : IpLinks())
+        if (link.value("operstate", "") != "UP") return false;
+    return true;
+}
+
 class AdapterConfigTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -41,6 +47,9 @@ protected:
         RunChecked({"ip", "route", "add", "default", "via", "192.0.2.254", "dev", "np-main"});
         for (size_t i = 0; i < kHostileNames.size(); ++i)
             m_links.push_back(std::make_unique<VethPair>(kHostileNames[i], "p" + std::to_string(i), *m_peer));
+        // A link just set up reports down until its carrier settles, which a busy machine delays:
+        // the answer and `ip` must see the same state.
+        ASSERT_TRUE(WaitFor([] { return AllLinksUp(); }, std::chrono::seconds(10))) << "the links did not come up";
         m_backend = service::CreateLinuxBackend();
     }
 

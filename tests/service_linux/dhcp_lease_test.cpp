@@ -143,6 +143,7 @@ protected:
             "/tmp/dhclient.pid", "-lf", "/var/lib/dhcp/dhclient.np-dhcp.leases", "np-dhcp"});
         ASSERT_TRUE(WaitFor([] { return !IpDynamicAddress().empty(); }, std::chrono::seconds(20)))
             << "no lease came";
+        m_leased = time(nullptr);
         m_backend = service::CreateLinuxBackend();
     }
 
@@ -166,7 +167,8 @@ protected:
     std::unique_ptr<BackgroundProcess> m_server;
     std::unique_ptr<BackgroundProcess> m_client;
     std::unique_ptr<service::Backend> m_backend;
-    time_t m_started = 0;
+    time_t m_started = 0;  // when the client was started
+    time_t m_leased = 0;   // when its address was seen
 };
 
 TEST_F(DhcpLeaseTest, AdapterShowsTheLeaseItsAddressCameFrom) {
@@ -180,10 +182,14 @@ TEST_F(DhcpLeaseTest, AdapterShowsTheLeaseItsAddressCameFrom) {
     EXPECT_EQ(Field(group, "DNS"), "") << "servers from the lease are obtained automatically";
     EXPECT_EQ(Field(group, "DhcpEnabled"), "1");
     EXPECT_EQ(Field(group, "DhcpServer"), "192.0.2.1");
+    // The client applies the address after it got the lease, so the address may outlive the
+    // lease by the client's delay, which a busy machine makes seconds long; never the other way.
     const time_t expires = LocalTime(Field(group, "LeaseExpires"));
-    EXPECT_NEAR(static_cast<double>(expires), static_cast<double>(expectedExpiry), 3);
-    EXPECT_EQ(LocalTime(Field(group, "LeaseObtained")), expires - 120) << "dnsmasq hands out two minutes";
-    EXPECT_NEAR(static_cast<double>(expires - 120), static_cast<double>(m_started), 3);
+    EXPECT_LE(expires, expectedExpiry + 1);
+    const time_t obtained = LocalTime(Field(group, "LeaseObtained"));
+    EXPECT_EQ(obtained, expires - 120) << "dnsmasq hands out two minutes";
+    EXPECT_GE(obtained, m_started - 1);
+    EXPECT_LE(obtained, m_leased + 1);
 
     const Reply dhcp = Ask(*m_backend, Command::GetDhcpInfo, "SZ**np-dhcp");
     ASSERT_EQ(dhcp.result, 0) << dhcp.text;

@@ -133,8 +133,7 @@ bool DhcpClients::OwnServing(const std::string& adapter, int index) const {
 }
 
 void DhcpClients::StopOwn(const std::string& adapter, int index) const {
-    for (const ClientProcess& client : FindClients(adapter, FileFor(m_files.stateDirectory, index, ".conf")))
-        if (client.ours) End(client);
+    EndClients(adapter, index, true);
     RemoveOwnFiles(index);
 }
 
@@ -161,12 +160,26 @@ void DhcpClients::Start(const std::string& adapter, int index) const {
 }
 
 bool DhcpClients::StopAll(const std::string& adapter, int index) const {
-    bool ours = false;
-    for (const ClientProcess& client : FindClients(adapter, FileFor(m_files.stateDirectory, index, ".conf"))) {
-        End(client);
-        ours = ours || client.ours;
-    }
+    const bool ours = EndClients(adapter, index, false);
     RemoveOwnFiles(index);
+    return ours;
+}
+
+// A client forks to run its hook, and the copy carries the client's command line until it runs
+// the hook: one ended in that moment leaves a copy that the list taken before did not show.
+// So the clients are listed again until none is left.
+bool DhcpClients::EndClients(const std::string& adapter, int index, bool onlyOwn) const {
+    constexpr int kRounds = 4;
+    bool ours = false;
+    for (int round = 0; round < kRounds; ++round) {
+        std::vector<ClientProcess> clients = FindClients(adapter, FileFor(m_files.stateDirectory, index, ".conf"));
+        if (onlyOwn) std::erase_if(clients, [](const ClientProcess& client) { return !client.ours; });
+        if (clients.empty()) break;
+        for (const ClientProcess& client : clients) {
+            End(client);
+            ours = ours || client.ours;
+        }
+    }
     return ours;
 }
 

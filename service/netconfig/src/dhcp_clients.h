@@ -40,6 +40,8 @@ public:
 private:
     std::filesystem::path FileFor(const std::filesystem::path& folder, int index, const char* suffix) const;
     void RemoveOwnFiles(int index) const;
+    // Ends the adapter's clients (only this backend's own, or all); true when one was its own.
+    bool EndClients(const std::string& adapter, int index, bool onlyOwn) const;
 
     DhcpClientFiles m_files;
 };
