@@ -40,17 +40,28 @@ class BridgeFromEnvironment : public testing::Test {
 protected:
     void TearDown() override {
         for (const char* name : {"NETPAGES_SERVICE", "NETPAGES_BRIDGE", "NETPAGES_BRIDGE_SERVICE", "NETPAGES_REMOTE",
-                                 "NETPAGES_BRIDGE_TIMEOUT"})
+                                 "NETPAGES_BRIDGE_TIMEOUT", "NETPAGES_SERVICE_LOG"})
             unsetenv(name);
     }
 };
 
+// The log records each command once: the bridge this side starts does not record it again.
 TEST_F(BridgeFromEnvironment, ALocalBridgeAnswersWithTheServiceItIsGiven) {
+    const std::filesystem::path log =
+        std::filesystem::temp_directory_path() / ("netpages-bridge-log-" + std::to_string(getpid()) + ".jsonl");
     setenv("NETPAGES_SERVICE", "bridge", 1);
     setenv("NETPAGES_BRIDGE", bridge_test::kBridgeProgram.c_str(), 1);
     setenv("NETPAGES_BRIDGE_SERVICE", "sim", 1);
-    const std::unique_ptr<Backend> backend = CreateBackendFromEnvironment();
+    setenv("NETPAGES_SERVICE_LOG", log.c_str(), 1);
+    std::unique_ptr<Backend> backend = CreateBackendFromEnvironment();
     EXPECT_EQ(test::Execute(*backend, test::PageRecord(Command::FirewallIsOn)).answer, "1");
+    backend.reset();
+    std::ifstream recorded(log);
+    std::string line;
+    int lines = 0;
+    while (std::getline(recorded, line)) ++lines;
+    EXPECT_EQ(lines, 1);
+    std::filesystem::remove(log);
 }
 
 TEST_F(BridgeFromEnvironment, RefusesWhatCannotBeMadeSafe) {

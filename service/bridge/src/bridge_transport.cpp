@@ -67,7 +67,8 @@ BridgeOptions LocalBridge(const std::string& bridgePath, const std::string& serv
     RequirePlainProgram(bridgePath, "bridge");
     BridgeOptions options;
     options.command = {bridgePath};
-    options.environment = {{"NETPAGES_SERVICE", service}};
+    // This side records every command already (an empty log names none).
+    options.environment = {{"NETPAGES_SERVICE", service}, {"NETPAGES_SERVICE_LOG", ""}};
     options.peer = "the local bridge";
     return options;
 }
