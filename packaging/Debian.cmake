@@ -30,8 +30,9 @@ netpages-headless runs the pages from a file of user actions without a
 display.")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${CMAKE_BINARY_DIR}/bin)
-# DHCP changes run dhclient; the module's own texts are Chinese.
-set(CPACK_DEBIAN_PACKAGE_SUGGESTS "isc-dhcp-client, fonts-wqy-microhei")
+# DHCP changes run dhclient; the module's own texts are Chinese; --host goes through ssh, and the
+# kernel path reaches root through pkexec. Suggested only: pkexec would bring polkit's daemon.
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "isc-dhcp-client, fonts-wqy-microhei, openssh-client, pkexec")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 configure_file(${CMAKE_CURRENT_SOURCE_DIR}/conffiles.in ${CMAKE_CURRENT_BINARY_DIR}/debian/conffiles @ONLY)
 # A postinst of our own stands in for CPack's, which would call ldconfig for libraries under /usr/lib.
