@@ -3,6 +3,10 @@
 // the next command connects afresh.
 #include <signal.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -90,6 +94,35 @@ TEST(BridgeBackend, AProgramThatCannotStartIsAnErrorText) {
     const test::Reply reply = Execute(backend, PageRecord(Command::GetDnsInfo));
     EXPECT_EQ(reply.returned, 1);
     EXPECT_NE(reply.answer.find("nowhere: the bridge could not be started"), std::string::npos) << reply.answer;
+}
+
+// Commands right after a failed connection answer its failure without starting the program again;
+// once the wait is over the next command tries again, and the wait grows with each failure.
+TEST(BridgeBackend, AfterAFailedConnectionCommandsAnswerAtOnceUntilTheWaitIsOver) {
+    const std::filesystem::path starts =
+        std::filesystem::temp_directory_path() / ("netpages-bridge-starts-" + std::to_string(getpid()));
+    std::filesystem::remove(starts);
+    BridgeOptions options;
+    options.command = {"/bin/sh", "-c", "echo >>\"$0\"; exec \"$1\" refuse", starts.string(), kFakeBridge};
+    options.peer = "fake";
+    options.firstRetry = std::chrono::milliseconds(1000);
+    BridgeBackend backend(options);
+    const auto startsSoFar = [&] {
+        std::ifstream file(starts);
+        return std::count(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>(), '\n');
+    };
+    const test::Reply first = Execute(backend, PageRecord(Command::GetDnsInfo));
+    const test::Reply soon = Execute(backend, PageRecord(Command::FirewallIsOn));
+    EXPECT_EQ(soon.returned, 1);
+    EXPECT_EQ(soon.answer, first.answer);
+    EXPECT_EQ(startsSoFar(), 1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+    EXPECT_EQ(Execute(backend, PageRecord(Command::FirewallIsOn)).answer, first.answer);
+    EXPECT_EQ(startsSoFar(), 2);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+    Execute(backend, PageRecord(Command::FirewallIsOn));
+    EXPECT_EQ(startsSoFar(), 2) << "the second wait is twice the first";
+    std::filesystem::remove(starts);
 }
 
 TEST(BridgeBackend, ACommandWithoutAnswerInTimeIsGivenUpAndTheNextConnectsAfresh) {

@@ -20,6 +20,8 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
+constexpr int kRetryGrowth = 16;  // the longest wait between attempts, in first waits
+
 std::string DurationText(std::chrono::milliseconds time) {
     if (time.count() % 1000 == 0) return std::to_string(time.count() / 1000) + " s";
     return std::to_string(time.count()) + " ms";
@@ -163,12 +165,29 @@ private:
     uint64_t m_lastId = 0;
 };
 
-BridgeBackend::BridgeBackend(BridgeOptions options) : m_options(std::move(options)) {}
+BridgeBackend::BridgeBackend(BridgeOptions options) : m_options(std::move(options)), m_retryDelay(m_options.firstRetry) {}
 
 BridgeBackend::~BridgeBackend() = default;
 
 BridgeBackend::Connection& BridgeBackend::Connected() {
     if (m_connection) return *m_connection;
+    // An unreachable machine or a dismissed authorization would otherwise cost every command
+    // the whole wait (or another dialog) again.
+    if (Clock::now() < m_retryAt) throw CommandError(m_connectFailure);
+    try {
+        Connect();
+    } catch (const std::exception& error) {
+        m_connection.reset();
+        m_connectFailure = error.what();
+        m_retryAt = Clock::now() + m_retryDelay;
+        m_retryDelay = std::min(2 * m_retryDelay, kRetryGrowth * m_options.firstRetry);
+        throw;
+    }
+    m_retryDelay = m_options.firstRetry;
+    return *m_connection;
+}
+
+void BridgeBackend::Connect() {
     try {
         m_connection = std::make_unique<Connection>(m_options);
     } catch (const std::system_error& error) {
@@ -176,7 +195,6 @@ BridgeBackend::Connection& BridgeBackend::Connected() {
     }
     m_peer = m_connection->Peer();
     if (m_opened) OpenFarSide(*m_connection);  // the pages opened the service before the loss
-    return *m_connection;
 }
 
 bool BridgeBackend::OpenFarSide(Connection& connection) {

@@ -26,6 +26,9 @@ struct BridgeOptions {
     std::map<int, std::string> exitMeanings;
     // How long one command, the greeting included, may take before the connection is given up.
     std::chrono::milliseconds timeout{15000};
+    // After a connection could not be made, commands answer its failure at once for this long;
+    // each further failed attempt doubles the wait, up to 16 times this.
+    std::chrono::milliseconds firstRetry{2000};
 };
 
 // What the far side said of itself in its greeting.
@@ -45,7 +48,8 @@ public:
     void Close() override;
     // Connects first when there is no connection (the first command, or the one after a loss).
     // A failure of the connection answers an error text with return value 1 and drops the
-    // connection; the next command connects afresh.
+    // connection; the next command connects afresh, unless connecting failed a moment ago
+    // (BridgeOptions::firstRetry).
     int Execute(const CommandRecord& record, CString& answer) override;
 
     // The greeting of the present connection (empty while there is none).
@@ -56,7 +60,9 @@ public:
 private:
     class Connection;
 
+    // The connection, made when there is none.
     Connection& Connected();
+    void Connect();
     bool OpenFarSide(Connection& connection);
     void Drop(const std::string& failure);
 
@@ -65,6 +71,9 @@ private:
     BridgePeer m_peer;
     std::string m_lastFailure;
     bool m_opened = false;  // the pages opened the service: a new connection opens the far side too
+    std::chrono::steady_clock::time_point m_retryAt;  // no new connection before then
+    std::chrono::milliseconds m_retryDelay;
+    std::string m_connectFailure;  // of the latest attempt that failed
 };
 
 }  // namespace service
