@@ -108,18 +108,10 @@ namespace {
 std::vector<SuiteBackend> FarMachines() {
     if (geteuid() != 0 || access("/usr/sbin/sshd", X_OK) != 0) return {};
     return {{"SimThroughSsh", [] {
-        SuiteMachine machine;
         std::string why;
         bridge_test::SshMachine* far = bridge_test::SshMachine::Get(why);
-        if (!far) return machine;
-        machine.backend = std::make_unique<BridgeBackend>(far->Bridge("far", std::chrono::seconds(10)));
-        machine.wait = [](std::chrono::milliseconds time) { std::this_thread::sleep_for(time); };
-        machine.fixedAdapter = "wlan0";
-        machine.freeAddress = "198.51.100.99";
-        machine.freeMask = "255.255.255.0";
-        machine.dhcpAdapter = "wlan0";
-        machine.leaseWithin = std::chrono::milliseconds(3200);
-        return machine;
+        if (!far) return SuiteMachine();
+        return FarSimulatedMachine(std::make_unique<BridgeBackend>(far->Bridge("far", std::chrono::seconds(10))));
     }}};
 }
 

@@ -1,6 +1,7 @@
 #include "service_suite.h"
 
 #include <algorithm>
+#include <thread>
 
 #include <pugixml.hpp>
 
@@ -8,6 +9,18 @@
 #include "test_records.h"
 
 namespace service::suite {
+
+SuiteMachine FarSimulatedMachine(std::unique_ptr<Backend> backend) {
+    SuiteMachine machine;
+    machine.backend = std::move(backend);
+    machine.wait = [](std::chrono::milliseconds time) { std::this_thread::sleep_for(time); };
+    machine.fixedAdapter = "wlan0";
+    machine.freeAddress = "198.51.100.99";
+    machine.freeMask = "255.255.255.0";
+    machine.dhcpAdapter = "wlan0";
+    machine.leaseWithin = std::chrono::milliseconds(3200);
+    return machine;
+}
 
 std::string SuiteBackendName(const testing::TestParamInfo<SuiteBackend>& info) { return info.param.name; }
 

@@ -43,6 +43,9 @@ struct SuiteBackend {
     std::function<SuiteMachine()> make;
 };
 std::string SuiteBackendName(const testing::TestParamInfo<SuiteBackend>& info);
+// The simulated machine of the built-in scenario answering through backend from another process,
+// where its time is the wall clock's.
+SuiteMachine FarSimulatedMachine(std::unique_ptr<Backend> backend);
 void PrintTo(const SuiteBackend& backend, std::ostream* out);
 
 // A child element of an answer's root, or of a group element inside it: name and text.
