@@ -8,17 +8,11 @@ namespace {
 SuiteBackend SimOnDefaultScenario() {
     return {"SimDefault", [] {
         auto now = std::make_shared<std::chrono::milliseconds>(1000000);
-        SuiteMachine machine;
         SimOptions options;
         options.clock = [now] { return *now; };
-        machine.backend = CreateSimBackend(std::move(options));
-        machine.wait = [now](std::chrono::milliseconds time) { *now += time; };
-        machine.fixedAdapter = "wlan0";
-        machine.freeAddress = "198.51.100.99";
-        machine.freeMask = "255.255.255.0";
-        machine.dhcpAdapter = "wlan0";
-        machine.leaseWithin = std::chrono::milliseconds(3000);
-        return machine;
+        return BuiltInScenarioMachine(
+            CreateSimBackend(std::move(options)), [now](std::chrono::milliseconds time) { *now += time; },
+            std::chrono::milliseconds(3000));
     }};
 }
 

@@ -10,16 +10,24 @@
 
 namespace service::suite {
 
-SuiteMachine FarSimulatedMachine(std::unique_ptr<Backend> backend) {
+SuiteMachine BuiltInScenarioMachine(std::unique_ptr<Backend> backend, std::function<void(std::chrono::milliseconds)> wait,
+                                    std::chrono::milliseconds leaseWithin) {
     SuiteMachine machine;
     machine.backend = std::move(backend);
-    machine.wait = [](std::chrono::milliseconds time) { std::this_thread::sleep_for(time); };
+    machine.wait = std::move(wait);
     machine.fixedAdapter = "wlan0";
     machine.freeAddress = "198.51.100.99";
     machine.freeMask = "255.255.255.0";
     machine.dhcpAdapter = "wlan0";
-    machine.leaseWithin = std::chrono::milliseconds(3200);
+    machine.leaseWithin = leaseWithin;
     return machine;
+}
+
+// The lease takes 3 s on the machine; the way there and back adds to that.
+SuiteMachine FarSimulatedMachine(std::unique_ptr<Backend> backend) {
+    return BuiltInScenarioMachine(
+        std::move(backend), [](std::chrono::milliseconds time) { std::this_thread::sleep_for(time); },
+        std::chrono::milliseconds(3200));
 }
 
 std::string SuiteBackendName(const testing::TestParamInfo<SuiteBackend>& info) { return info.param.name; }

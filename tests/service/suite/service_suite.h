@@ -43,8 +43,11 @@ struct SuiteBackend {
     std::function<SuiteMachine()> make;
 };
 std::string SuiteBackendName(const testing::TestParamInfo<SuiteBackend>& info);
-// The simulated machine of the built-in scenario answering through backend from another process,
-// where its time is the wall clock's.
+// The simulated machine of the built-in scenario, answering through backend; its lease comes
+// within leaseWithin once wait let that much time pass.
+SuiteMachine BuiltInScenarioMachine(std::unique_ptr<Backend> backend, std::function<void(std::chrono::milliseconds)> wait,
+                                    std::chrono::milliseconds leaseWithin);
+// The same in another process, where its time is the wall clock's.
 SuiteMachine FarSimulatedMachine(std::unique_ptr<Backend> backend);
 void PrintTo(const SuiteBackend& backend, std::ostream* out);
 
