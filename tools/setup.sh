@@ -7,7 +7,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   libpugixml-dev nlohmann-json3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  libwxgtk3.2-dev libgtk-3-dev xvfb xauth xdotool fonts-wqy-microhei
+  libwxgtk3.2-dev libgtk-3-dev libxtst-dev xvfb xauth xdotool fonts-wqy-microhei
   libnftables-dev libpcap-dev libmnl-dev
   iproute2 nftables dnsmasq-base isc-dhcp-client strace
   clang libclang-rt-14-dev

@@ -1,7 +1,10 @@
 #include "gui_input.h"
 
+#include <X11/extensions/XTest.h>
+#include <gdk/gdkx.h>
 #include <gtk/gtk.h>
 
+#include <cstdlib>
 #include <stdexcept>
 
 #include <wx/app.h>
@@ -63,6 +66,21 @@ void RightClickAt(wxWindow& window, wxPoint point) {
     Settle();
     input.MouseClick(wxMOUSE_BTN_RIGHT);
     Settle();
+}
+
+void Wheel(wxWindow& window, wxPoint point, int notches) {
+    wxUIActionSimulator input;
+    input.MouseMove(window.ClientToScreen(point));
+    Settle();
+    // The X server's buttons 4 and 5 are the wheel's notches up and down.
+    Display* display = gdk_x11_display_get_xdisplay(gdk_display_get_default());
+    const unsigned button = notches < 0 ? 4 : 5;
+    for (int i = 0; i < std::abs(notches); ++i) {
+        XTestFakeButtonEvent(display, button, True, CurrentTime);
+        XTestFakeButtonEvent(display, button, False, CurrentTime);
+        XFlush(display);
+        Settle();
+    }
 }
 
 void Drag(wxWindow& window, wxPoint from, wxPoint to) {

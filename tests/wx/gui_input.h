@@ -22,6 +22,8 @@ bool PumpUntil(const std::function<bool()>& condition, int timeoutMs = 5000);
 void ClickAt(wxWindow& window, wxPoint point);
 void Click(wxWindow& window);
 void RightClickAt(wxWindow& window, wxPoint point);
+// Turns the mouse wheel over a point of the window: notches down (negative: up).
+void Wheel(wxWindow& window, wxPoint point, int notches);
 // Presses the left button at from, moves to to and lets go there.
 void Drag(wxWindow& window, wxPoint from, wxPoint to);
 // Typed keys go to the window that has the keyboard focus.

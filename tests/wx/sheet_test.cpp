@@ -226,4 +226,61 @@ TEST_F(SheetTest, EscapeClosesTheSheetAfterTheAdapterListWasReadAgain) {
     EXPECT_TRUE(gui::PumpUntil([this] { return !m_window; }));
 }
 
+// Enter presses the sheet's OK and Escape its Cancel, as in a desktop dialog, whichever control of
+// a page has the focus; a push button with the focus takes Enter itself.
+TEST_F(SheetTest, EnterPressesOkAndEscapeCancelWhateverControlHasTheFocus) {
+    enum class Focus { Click, ChooseEntry };
+    const struct {
+        int page;
+        int control;
+        Focus by;
+        int key;
+        int pressed;
+    } cases[] = {
+        {0, IDC_IPCONFIG_ADAPTER_LIST, Focus::ChooseEntry, WXK_RETURN, wxID_OK},
+        {0, IDC_IPCONFIG_ADAPTER_LIST, Focus::ChooseEntry, WXK_ESCAPE, wxID_CANCEL},
+        {1, IDC_MONITOR_CONNECTION_LIST, Focus::Click, WXK_RETURN, wxID_OK},
+        {kFirewallPage, IDC_FIREWALL_EXCEPTION_LIST, Focus::Click, WXK_ESCAPE, wxID_CANCEL},
+        {kFirewallPage, IDC_FIREWALL_PORT_NAME, Focus::Click, WXK_RETURN, wxID_OK},
+        {kFirewallPage, IDC_FIREWALL_PORT_NAME, Focus::Click, WXK_ESCAPE, wxID_CANCEL},
+    };
+    for (const auto& c : cases) {
+        const std::string which = "page " + std::to_string(c.page + 1) + ", control " + std::to_string(c.control) + ", key " +
+                                  std::to_string(c.key);
+        OpenSheet(SimulatedMachine());
+        if (c.page > 0) ClickTab(c.page);
+        wxWindow& control = Window(c.control);
+        if (c.by == Focus::ChooseEntry) {
+            gui::Click(control);  // the list drops down
+            gui::Pump(300);
+            gui::Press(WXK_DOWN);
+            gui::Press(WXK_RETURN);
+        } else if (control.IsKindOf(wxCLASSINFO(wxListCtrl))) {
+            auto& list = static_cast<wxListCtrl&>(control);
+            ASSERT_TRUE(gui::PumpUntil([&list] { return list.GetItemCount() > 0; })) << which;
+            gui::ClickRowText(list, 0);
+        } else {
+            gui::Click(control);
+        }
+        wxWindow* focus = wxWindow::FindFocus();
+        ASSERT_TRUE(focus && (focus == &control || control.IsDescendant(focus))) << which;
+        std::vector<int> pressed;
+        m_window->Bind(wxEVT_BUTTON, [&pressed](wxCommandEvent& event) {
+            pressed.push_back(event.GetId());
+            event.Skip();
+        });
+        gui::Press(c.key);
+        EXPECT_TRUE(gui::PumpUntil([this] { return !m_window; })) << which;
+        EXPECT_EQ(pressed, std::vector<int>{c.pressed}) << which;
+        CloseSheet();
+    }
+
+    // The page's own button with the focus: Enter presses it (here: Modify, into edit mode).
+    OpenSheet(SimulatedMachine());
+    Window(IDOK).SetFocus();
+    gui::Pump(100);
+    gui::Press(WXK_RETURN);
+    EXPECT_TRUE(m_window && Model(IDCANCEL).visible);
+}
+
 }  // namespace

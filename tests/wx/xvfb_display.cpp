@@ -13,6 +13,12 @@ namespace {
 
 constexpr int kStartTimeoutMs = 20000;
 
+// WIDTHxHEIGHT from NETPAGES_TEST_SCREEN, else a screen with room for every window.
+std::string ScreenSize() {
+    const char* size = std::getenv("NETPAGES_TEST_SCREEN");
+    return size && *size ? size : "1280x1024";
+}
+
 std::string FindInPath(const std::string& program) {
     const char* path = std::getenv("PATH");
     std::stringstream folders(path ? path : "/usr/bin:/bin");
@@ -38,6 +44,7 @@ bool XvfbDisplay::Installed() { return !FindInPath("Xvfb").empty(); }
 
 bool XvfbDisplay::Start(std::string& error) {
     const std::string server = FindInPath("Xvfb");
+    const std::string screen = ScreenSize() + "x24";
     int pipeFds[2];
     if (server.empty() || pipe(pipeFds) != 0) {
         error = "Xvfb cannot be started";
@@ -51,7 +58,7 @@ bool XvfbDisplay::Start(std::string& error) {
         dup2(quiet, STDOUT_FILENO);
         dup2(quiet, STDERR_FILENO);
         const std::string fd = std::to_string(pipeFds[1]);
-        execl(server.c_str(), "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
+        execl(server.c_str(), "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp",
               static_cast<char*>(nullptr));
         _exit(127);
     }

@@ -1,5 +1,6 @@
 // A display of the tests' own: an Xvfb server started for the test binary, so that GUI tests
-// never touch a person's screen and need no window manager.
+// never touch a person's screen and need no window manager. NETPAGES_TEST_SCREEN chooses the
+// screen's size (WIDTHxHEIGHT).
 #pragma once
 
 #include <string>

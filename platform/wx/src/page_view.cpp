@@ -1,7 +1,5 @@
 #include "wxui/page_view.h"
 
-#include <wx/button.h>
-
 #include "afx/property_page.h"
 #include "control_views.h"
 #include "wxui/fonts.h"
@@ -63,13 +61,6 @@ std::vector<std::pair<const afx::Control*, wxWindow*>> PageView::ControlWindows(
     std::vector<std::pair<const afx::Control*, wxWindow*>> windows;
     for (const auto& view : m_views) windows.emplace_back(&view->Model(), &view->Window());
     return windows;
-}
-
-wxButton* PageView::DefaultButton() const {
-    for (const auto& view : m_views)
-        if (view->Model().kind == afx::ControlKind::Button && view->Model().tmpl->HasStyle("default"))
-            return static_cast<wxButton*>(&view->Window());
-    return nullptr;
 }
 
 void PageView::ControlChanged(afx::Control& control, afx::Change change) {

@@ -1,11 +1,18 @@
 #include "wxui/sheet_window.h"
 
+#include <algorithm>
+
 #include <wx/bookctrl.h>
 #include <wx/button.h>
+#include <wx/display.h>
 #include <wx/imaglist.h>
+#include <wx/settings.h>
+#include <wx/sizer.h>
 
+#include "page_frame.h"
 #include "wxui/page_view.h"
 #include "wxui/pictures.h"
+#include "wxui/screen_fit.h"
 #include "wxui/text.h"
 #include "wxui/wx_window_system.h"
 
@@ -13,6 +20,8 @@ namespace wxui {
 namespace {
 
 constexpr int kTabIconSize = 16;
+// The pages' area of a window made smaller than its pages, by the screen or by the person.
+const wxSize kSmallestViewport(160, 120);
 
 bool HasHelp(const CPropertyPage& page) { return (page.m_psp.dwFlags & PSP_HASHELP) != 0; }
 
@@ -22,29 +31,37 @@ wxString TabTitle(const CPropertyPage& page) {
     return tmpl ? ToWx(tmpl->caption) : wxString();
 }
 
+// The room for windows on the screen the window is on: the screen less the desktop's panels.
+wxRect ScreenArea(const wxWindow& window) {
+    const int index = wxDisplay::GetFromWindow(&window);
+    return wxDisplay(index == wxNOT_FOUND ? 0u : static_cast<unsigned>(index)).GetClientArea();
+}
+
 }  // namespace
 
 SheetWindow::SheetWindow(afx::PropertySheet& sheet, WxWindowSystem& windows, const wxString& title)
     : m_sheet(sheet), m_windows(windows) {
-    Create(nullptr, wxID_ANY, title);
+    Create(nullptr, wxID_ANY, title, wxDefaultPosition, wxDefaultSize, wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER);
     AddPages();
     bool help = false;
     for (int i = 0; i < m_sheet.PageCount(); ++i) help = help || HasHelp(m_sheet.Page(i));
     CreateButtons(wxOK | wxCANCEL | (help ? wxHELP : 0));
+    if (wxWindow* ok = FindWindow(wxID_OK); ok && ok->IsKindOf(wxCLASSINFO(wxButton))) static_cast<wxButton*>(ok)->SetDefault();
     // One family and size across the window: the sheet's buttons in the tabs' font.
     if (!m_views.empty())
         for (wxWindow* child : GetChildren())
             if (child->IsKindOf(wxCLASSINFO(wxButton))) child->SetFont(m_views.front()->DialogFont());
-    LayoutDialog();
+    FitScreen();
     GetBookCtrl()->Bind(wxEVT_BOOKCTRL_PAGE_CHANGING, &SheetWindow::OnPageChanging, this);
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Close(); }, wxID_OK);
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Close(); }, wxID_CANCEL);
     Bind(wxEVT_CLOSE_WINDOW, &SheetWindow::OnClose, this);
+    Bind(wxEVT_CHAR_HOOK, &SheetWindow::OnCharHook, this);
 }
 
 void SheetWindow::AddPages() {
     wxBookCtrlBase* book = GetBookCtrl();
-    for (int i = 0; i < m_sheet.PageCount(); ++i) m_views.push_back(new PageView(book, m_sheet.Page(i), m_windows));
+    for (int i = 0; i < m_sheet.PageCount(); ++i) m_views.push_back(MakeFramedPage(book, m_sheet.Page(i), m_windows));
     // The tabs are in the first page's font, as the sheet takes its font from its first page.
     if (!m_views.empty()) book->SetFont(m_views.front()->DialogFont());
     auto* icons = new wxImageList(kTabIconSize, kTabIconSize, true, PageCount());
@@ -55,7 +72,30 @@ void SheetWindow::AddPages() {
         iconOf.push_back(icon.IsOk() ? icons->Add(icon) : -1);
     }
     book->AssignImageList(icons);
-    for (size_t i = 0; i < m_views.size(); ++i) book->AddPage(m_views[i], TabTitle(m_views[i]->Page()), false, iconOf[i]);
+    for (size_t i = 0; i < m_views.size(); ++i)
+        book->AddPage(m_views[i]->GetParent(), TabTitle(m_views[i]->Page()), false, iconOf[i]);
+}
+
+// The window is as large as its largest page shows whole, or, on a screen without room for it,
+// as large as the screen, the pages scrolling within it and the buttons below them. The person
+// may make it smaller (the pages scroll) and again as large as the whole page, no larger.
+// Sized by hand: a sizer's fitting size is applied again when the window shows, and it would be
+// the smallest one.
+void SheetWindow::FitScreen() {
+    wxSizer& sizer = *GetSizer();
+    const wxSize whole = sizer.CalcMin();
+    wxSize page;
+    for (PageView* view : m_views) page.IncTo(view->GetMinSize());
+    const wxSize frame = whole - page;
+    const wxSize scrollBars(wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, this), wxSystemSettings::GetMetric(wxSYS_HSCROLL_Y, this));
+    const wxSize room = ScreenArea(*this).GetSize() - (GetSize() - GetClientSize());
+    const wxSize fitted = frame + FitPagesToScreen(page, frame, room, scrollBars, kSmallestViewport).size;
+    for (PageView* view : m_views) LetFrameScroll(*view, kSmallestViewport);
+    GetBookCtrl()->InvalidateBestSize();
+    SetMinClientSize(sizer.CalcMin());
+    SetMaxClientSize(wxSize(std::max(whole.x, fitted.x), std::max(whole.y, fitted.y)));
+    SetClientSize(fitted);
+    CentreOnScreen();
 }
 
 void SheetWindow::Open() {
@@ -80,9 +120,6 @@ bool SheetWindow::Activate(int index) {
         return false;
     }
     view.Build();
-    wxWindow* ok = FindWindow(wxID_OK);
-    if (wxButton* pageDefault = view.DefaultButton()) pageDefault->SetDefault();
-    else if (ok && ok->IsKindOf(wxCLASSINFO(wxButton))) static_cast<wxButton*>(ok)->SetDefault();
     if (wxWindow* help = FindWindow(wxID_HELP)) help->Enable(HasHelp(view.Page()));
     return true;
 }
@@ -90,6 +127,16 @@ bool SheetWindow::Activate(int index) {
 void SheetWindow::OnPageChanging(wxBookCtrlEvent& event) {
     if (event.GetEventObject() != GetBookCtrl()) return event.Skip();
     if (!Activate(event.GetSelection())) event.Veto();
+}
+
+// Enter presses the sheet's OK whatever control has the focus, as in the platform's property
+// sheets, where a page's "default" button does not take it; a focused push button takes it itself.
+// Escape is the dialog's own: Cancel.
+void SheetWindow::OnCharHook(wxKeyEvent& event) {
+    const int key = event.GetKeyCode();
+    const bool enter = (key == WXK_RETURN || key == WXK_NUMPAD_ENTER) && event.GetModifiers() == wxMOD_NONE;
+    const wxWindow* focus = FindFocus();
+    if (!enter || (focus && focus->IsKindOf(wxCLASSINFO(wxButton))) || !EmulateButtonClickIfPresent(wxID_OK)) event.Skip();
 }
 
 void SheetWindow::OnClose(wxCloseEvent&) {

@@ -14,7 +14,6 @@
 #include <wx/panel.h>
 
 class CPropertyPage;
-class wxButton;
 
 namespace wxui {
 
@@ -40,8 +39,6 @@ public:
     wxWindow* ControlWindow(int id) const;
     // Every control of the page with its wx window, in template order.
     std::vector<std::pair<const afx::Control*, wxWindow*>> ControlWindows() const;
-    // The first push button with the "default" style.
-    wxButton* DefaultButton() const;
 
 private:
     void ControlChanged(afx::Control& control, afx::Change change) override;

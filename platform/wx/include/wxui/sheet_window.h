@@ -1,8 +1,9 @@
 // The host's property sheet window: one tab per page with the title and icon of the page's
 // descriptor, the page windows made when a tab is first shown, OK and Cancel of the sheet's own
-// that close it (and Help only for pages whose descriptor asks for it). Tab changes go through
-// the sheet's logic (afx::PropertySheet), which may refuse them. Closing the window destroys
-// the pages.
+// that close it (and Help only for pages whose descriptor asks for it); Enter presses OK, Escape
+// Cancel. On a screen too small for the pages the window fits the screen and the pages scroll.
+// Tab changes go through the sheet's logic (afx::PropertySheet), which may refuse them. Closing
+// the window destroys the pages.
 #pragma once
 
 #include <vector>
@@ -31,8 +32,10 @@ public:
 
 private:
     void AddPages();
+    void FitScreen();
     bool Activate(int index);
     void OnPageChanging(wxBookCtrlEvent& event);
+    void OnCharHook(wxKeyEvent& event);
     void OnClose(wxCloseEvent& event);
     void TearDown();
 

@@ -1,0 +1,133 @@
+// The sheet's size on the screen: on a screen with room for it every page shows whole without
+// scroll bars; on a screen without room (SmallScreen runs on small displays of its own) the
+// window fits the screen, OK and Cancel stay on it, and each page's lowest control comes into view
+// as the person turns the mouse wheel. The fitting itself is checked on a table of screens.
+#include <gmock/gmock.h>
+
+#include <wx/display.h>
+#include <wx/listctrl.h>
+#include <wx/scrolwin.h>
+
+#include "gui_input.h"
+#include "module_sheet.h"
+#include "resources/resource_ids.h"
+#include "service/sim_backend.h"
+#include "wxui/page_view.h"
+#include "wxui/screen_fit.h"
+
+namespace {
+
+const wxSize kScrollBars(12, 10);
+const wxSize kSmallest(160, 120);
+
+TEST(FitPagesToScreen, ScrollsOnlyWhereThePageDoesNotFitAndMakesRoomForTheScrollBars) {
+    const wxSize page(700, 500), frame(6, 100);
+    const struct {
+        wxSize screen;
+        wxSize viewport;
+        bool scrollsX, scrollsY;
+    } cases[] = {
+        {{1280, 1024}, {700, 500}, false, false},  // room to spare
+        {{706, 600}, {700, 500}, false, false},    // exactly the room
+        {{1024, 599}, {712, 499}, false, true},    // a pixel short: the vertical bar widens the window
+        {{710, 580}, {704, 480}, true, true},      // no room for the vertical bar: both scroll
+        {{650, 700}, {644, 510}, true, false},     // too narrow: the horizontal bar makes it taller
+        {{650, 605}, {644, 505}, true, true},      // the horizontal bar does not fit below: both
+        {{100, 100}, {160, 120}, true, true},      // a screen smaller than the window's frame
+    };
+    for (const auto& c : cases) {
+        const wxui::PageViewport fit = wxui::FitPagesToScreen(page, frame, c.screen, kScrollBars, kSmallest);
+        EXPECT_EQ(fit.size, c.viewport) << c.screen.x << " x " << c.screen.y;
+        EXPECT_EQ(fit.scrollsX, c.scrollsX) << c.screen.x << " x " << c.screen.y;
+        EXPECT_EQ(fit.scrollsY, c.scrollsY) << c.screen.x << " x " << c.screen.y;
+    }
+}
+
+class SheetSizeTest : public ModuleSheetTest {
+protected:
+    wxScrolledWindow& Frame(int page) const { return static_cast<wxScrolledWindow&>(*m_window->View(page).GetParent()); }
+    static bool Scrolls(const wxScrolledWindow& frame, int orientation) {
+        return frame.GetScrollRange(orientation) > frame.GetScrollThumb(orientation);
+    }
+    wxRect Screen() const {
+        const int index = wxDisplay::GetFromWindow(m_window);
+        return wxDisplay(index == wxNOT_FOUND ? 0u : static_cast<unsigned>(index)).GetClientArea();
+    }
+    // The visible control of the page shown whose bottom edge is lowest.
+    wxWindow& LowestControl() const {
+        wxWindow* lowest = nullptr;
+        for (const auto& [control, window] : m_window->View(m_window->ActivePage()).ControlWindows())
+            if (control->visible && (!lowest || window->GetRect().GetBottom() > lowest->GetRect().GetBottom())) lowest = window;
+        return *lowest;
+    }
+    // What of the page the person sees, on the screen.
+    wxRect Visible(int page) const {
+        wxScrolledWindow& frame = Frame(page);
+        return wxRect(frame.GetScreenPosition(), frame.GetClientSize()).Intersect(Screen());
+    }
+};
+
+TEST_F(SheetSizeTest, OnAScreenWithRoomEveryPageShowsWholeWithoutScrollBars) {
+    OpenSheet(service::CreateSimBackend());
+    ASSERT_TRUE(Screen().Contains(m_window->GetScreenRect())) << "the test's screen has room for the sheet";
+    wxSize largest;
+    for (int page = 0; page < m_window->PageCount(); ++page) largest.IncTo(m_window->View(page).GetMinSize());
+    for (int page = 0; page < m_window->PageCount(); ++page) {
+        if (page > 0) ClickTab(page);
+        EXPECT_FALSE(Scrolls(Frame(page), wxVERTICAL) || Scrolls(Frame(page), wxHORIZONTAL)) << "page " << page + 1;
+        // No more room than the largest page needs: the window is as large as it always was.
+        EXPECT_EQ(Frame(page).GetClientSize(), largest) << "page " << page + 1;
+    }
+
+    // The person makes the window smaller: the page scrolls, the buttons stay in the window.
+    const wxSize whole = m_window->GetSize();
+    m_window->SetSize(whole - wxSize(200, 200));
+    gui::Pump(300);
+    EXPECT_TRUE(Scrolls(Frame(m_window->ActivePage()), wxVERTICAL));
+    for (const int button : {wxID_OK, wxID_CANCEL})
+        EXPECT_TRUE(m_window->GetScreenRect().Contains(m_window->FindWindow(button)->GetScreenRect())) << button;
+    SaveArtifact("sheet-made-smaller");
+    // and no larger than the whole page again.
+    m_window->SetSize(whole + wxSize(200, 200));
+    gui::Pump(300);
+    EXPECT_EQ(m_window->GetSize(), whole);
+}
+
+// Runs on screens of 1024 x 600 and 800 x 480 (the tests wx_gui_small_screen and
+// wx_gui_smaller_screen_english).
+class SmallScreen : public SheetSizeTest {};
+
+TEST_F(SmallScreen, TheSheetFitsTheScreenAndEveryPageScrollsToItsLowestControl) {
+    OpenSheet(service::CreateSimBackend());
+    const wxRect screen = Screen();
+    EXPECT_TRUE(screen.Contains(m_window->GetScreenRect()));
+    for (const int button : {wxID_OK, wxID_CANCEL}) {
+        wxWindow& shown = *m_window->FindWindow(button);
+        EXPECT_TRUE(shown.IsShownOnScreen() && screen.Contains(shown.GetScreenRect())) << button;
+    }
+    for (int page = 0; page < m_window->PageCount(); ++page) {
+        if (page > 0) ClickTab(page);
+        wxScrolledWindow& frame = Frame(page);
+        EXPECT_FALSE(Scrolls(frame, wxHORIZONTAL)) << "the screen is wide enough for page " << page + 1;
+        wxWindow& lowest = LowestControl();
+        gui::Wheel(frame, wxPoint(frame.GetClientSize().x - 4, frame.GetClientSize().y / 2), 10);
+        EXPECT_TRUE(Visible(page).Contains(lowest.GetScreenRect())) << "page " << page + 1;
+        SaveArtifact("screen-" + std::to_string(screen.width) + "x" + std::to_string(screen.height) + "-page-" +
+                     std::to_string(page + 1));
+    }
+
+    // Back at the top, Tab on from the list to the controls below it: each one the focus reaches
+    // comes into view.
+    const int last = m_window->PageCount() - 1;
+    wxScrolledWindow& frame = Frame(last);
+    gui::Wheel(frame, wxPoint(frame.GetClientSize().x - 4, frame.GetClientSize().y / 2), -10);
+    gui::ClickRowText(static_cast<wxListCtrl&>(Window(IDC_FIREWALL_EXCEPTION_LIST)), 0);
+    for (int step = 0; step < 6; ++step) {
+        gui::Press(WXK_TAB);
+        wxWindow* focus = wxWindow::FindFocus();
+        ASSERT_TRUE(focus);
+        EXPECT_TRUE(Visible(last).Contains(focus->GetScreenRect())) << "Tab " << step + 1;
+    }
+}
+
+}  // namespace
