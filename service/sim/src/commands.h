@@ -1,11 +1,13 @@
 // The commands of the simulated machine, one function each. A function reads its parameters,
-// changes the machine and returns the answer text; a refused command throws CommandError and
-// leaves the machine as it was.
+// changes the machine and returns the answer text; a refused command throws CommandError, and the
+// caller puts back the part of the machine the command may change (HandlerOf).
 #pragma once
 
 #include <string>
 
 #include "machine.h"
+#include "rollback.h"
+#include "service/command_table.h"
 #include "service/params.h"
 
 namespace service::sim {
@@ -15,6 +17,13 @@ struct Request {
     const Params& params;
     Millis now;
 };
+
+struct Handler {
+    std::string (*run)(Request&);
+    Part changes;
+};
+// Throws CommandError for a command without a handler.
+Handler HandlerOf(Command command);
 
 // Addressing: adapters, DHCP, DNS.
 std::string GetAdapterConfigInfo(Request& request);

@@ -67,12 +67,10 @@ std::string FirewallAppRemove(Request& request) {
     return "";
 }
 
-// All changes are checked before any is made.
+// One unknown exception refuses the whole document: the changes made before it are put back.
 std::string FirewallAppEnable(Request& request) {
-    Firewall changed = request.machine.firewall;
     for (const ProgramSwitch& change : ReadProgramSwitches(request.params))
-        AppWithPath(changed, change.path).enabled = change.enabled;
-    request.machine.firewall = std::move(changed);
+        AppWithPath(request.machine.firewall, change.path).enabled = change.enabled;
     return "";
 }
 
@@ -95,12 +93,10 @@ std::string FirewallPortRemove(Request& request) {
 }
 
 std::string FirewallPortEnable(Request& request) {
-    Firewall changed = request.machine.firewall;
     for (const PortSwitch& change : ReadPortSwitches(request.params)) {
         const auto [port, protocol] = PortOf(change.key);
-        PortWith(changed, port, protocol).enabled = change.enabled;
+        PortWith(request.machine.firewall, port, protocol).enabled = change.enabled;
     }
-    request.machine.firewall = std::move(changed);
     return "";
 }
 

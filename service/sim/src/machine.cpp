@@ -39,11 +39,6 @@ Adapter* Machine::FindAdapter(const std::string& name) {
     return found == adapters.end() ? nullptr : &*found;
 }
 
-const Process* Machine::FindProcess(const std::string& name) const {
-    const auto found = std::ranges::find(processes, name, &Process::name);
-    return found == processes.end() ? nullptr : &*found;
-}
-
 int64_t Machine::ElapsedSeconds(Millis now) const {
     return std::chrono::floor<std::chrono::seconds>(now - loadedAt).count();
 }

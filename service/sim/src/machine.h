@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "process_table.h"
 #include "service/command_table.h"
 
 namespace service::sim {
@@ -64,11 +65,6 @@ struct Adapter {
     uint32_t Ip() const { return fixed ? fixed->ip : lease ? lease->ip : 0; }
     uint32_t Mask() const { return fixed ? fixed->mask : lease && dhcpServer ? dhcpServer->mask : 0; }
     uint32_t Gateway() const { return fixed ? fixed->gateway : lease && dhcpServer ? dhcpServer->gateway : 0; }
-};
-
-struct Process {
-    std::string name;
-    std::string path;
 };
 
 enum class Protocol { Tcp, Udp };
@@ -130,14 +126,13 @@ struct Machine {
     Millis loadedAt{0};
     std::vector<Adapter> adapters;
     std::vector<uint32_t> resolver;  // the system's DNS servers
-    std::vector<Process> processes;
+    ProcessTable processes;
     std::vector<Endpoint> endpoints;
     Firewall firewall;
     std::vector<Fault> faults;
     Monitor monitor;
 
     Adapter* FindAdapter(const std::string& name);
-    const Process* FindProcess(const std::string& name) const;
     // Seconds since the machine was loaded, for endpoint cycles.
     int64_t ElapsedSeconds(Millis now) const;
     // "2026-03-02 08:00:00" (UTC) for a sim time.

@@ -102,7 +102,7 @@ std::string GetSysPortListMonitor(Request& request) {
     for (const OpenEndpoint& open : OpenEndpoints(machine, request.now)) {
         if (IsLoopback(open) && !showLocal) continue;
         const Endpoint& endpoint = *open.endpoint;
-        const Process* process = machine.FindProcess(endpoint.process);
+        const Process* process = machine.processes.Find(endpoint.process);
         const bool isTcp = endpoint.protocol == Protocol::Tcp;
         pugi::xml_node block = isTcp ? tcp : udp;
         AppendTextElement(block, "Local", open.local);

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <ctime>
 #include <set>
+#include <unordered_set>
 
 #include "element_reader.h"
 #include "service/ipv4.h"
@@ -130,14 +131,12 @@ std::vector<Adapter> ReadAdapters(pugi::xml_node node, const Source& source, Mil
     return adapters;
 }
 
-std::vector<Process> ReadProcesses(pugi::xml_node node, const Source& source) {
-    std::vector<Process> processes;
+ProcessTable ReadProcesses(pugi::xml_node node, const Source& source) {
+    ProcessTable processes;
     for (const pugi::xml_node child : ElementReader(node, source, {}).Children({"process"})) {
         const ElementReader reader(child, source, {"name", "path"});
-        Process process{reader.RequiredText("name"), reader.RequiredText("path")};
-        if (std::ranges::find(processes, process.name, &Process::name) != processes.end())
+        if (!processes.Add({reader.RequiredText("name"), reader.RequiredText("path")}))
             reader.Fail("a second process of this name");
-        processes.push_back(std::move(process));
     }
     return processes;
 }
@@ -158,7 +157,7 @@ Endpoint ReadEndpoint(pugi::xml_node node, const Source& source, const Machine& 
     Endpoint endpoint;
     endpoint.protocol = tcp ? Protocol::Tcp : Protocol::Udp;
     endpoint.process = reader.RequiredText("process");
-    if (!machine.FindProcess(endpoint.process)) reader.Fail("process \"" + endpoint.process + "\" is not listed");
+    if (!machine.processes.Find(endpoint.process)) reader.Fail("process \"" + endpoint.process + "\" is not listed");
     endpoint.cycleSeconds = reader.Integer("cycle", 0, 1, kMaxSeconds);
     if (endpoint.cycleSeconds > 0) {
         endpoint.lifetimeSeconds = reader.RequiredInteger("lifetime", 1, endpoint.cycleSeconds - 1);
@@ -200,22 +199,20 @@ Firewall ReadFirewall(pugi::xml_node node, const Source& source) {
     const ElementReader reader(node, source, {"on"});
     Firewall firewall;
     firewall.on = reader.Flag("on", true);
+    std::unordered_set<std::string> paths;
+    std::set<std::pair<int, std::string>> ports;
     for (const pugi::xml_node child : reader.Children({"app", "port"})) {
         if (std::string_view(child.name()) == "app") {
             const ElementReader app(child, source, {"path", "name", "scope", "enabled"});
             const std::string path = app.RequiredText("path");
-            if (std::ranges::find(firewall.apps, path, &AppException::path) != firewall.apps.end())
-                app.Fail("a second exception for this program");
+            if (!paths.insert(path).second) app.Fail("a second exception for this program");
             const std::string fileName = path.substr(path.find_last_of("/\\") + 1);
             firewall.apps.push_back({path, app.Text("name", fileName), app.Text("scope", "*"), app.Flag("enabled", true)});
         } else {
             const ElementReader port(child, source, {"number", "protocol", "name", "scope", "enabled"});
             PortException exception{static_cast<int>(port.RequiredInteger("number", 1, 65535)), RequiredProtocol(port),
                                     port.RequiredText("name"), port.Text("scope", "*"), port.Flag("enabled", true)};
-            for (const PortException& other : firewall.ports) {
-                if (other.port == exception.port && other.protocol == exception.protocol)
-                    port.Fail("a second exception for this port");
-            }
+            if (!ports.emplace(exception.port, exception.protocol).second) port.Fail("a second exception for this port");
             firewall.ports.push_back(std::move(exception));
         }
     }
@@ -241,10 +238,10 @@ Fault ReadFault(pugi::xml_node node, const Source& source) {
     return fault;
 }
 
-void CheckEndpointAdapters(const Machine& machine, const Source& source, pugi::xml_node root) {
-    for (const Endpoint& endpoint : machine.endpoints) {
-        if (!endpoint.adapter.empty() &&
-            std::ranges::find(machine.adapters, endpoint.adapter, &Adapter::name) == machine.adapters.end())
+void CheckEndpointAdapters(const std::vector<Endpoint>& endpoints, const std::vector<Adapter>& adapters,
+                           const Source& source, pugi::xml_node root) {
+    for (const Endpoint& endpoint : endpoints) {
+        if (!endpoint.adapter.empty() && std::ranges::find(adapters, endpoint.adapter, &Adapter::name) == adapters.end())
             FailAt(root, source, "endpoints use adapter \"" + endpoint.adapter + "\", which the state does not list");
     }
 }
@@ -281,11 +278,13 @@ void ReadState(Machine& machine, std::string_view text, const std::string& origi
     const pugi::xml_document document = Parse(text, origin, "state");
     const ElementReader root(document.document_element(), source, {});
     root.Children({"adapters", "firewall"});
-    Machine changed = machine;
-    if (const auto adapters = root.OptionalChild("adapters")) changed.adapters = ReadAdapters(*adapters, source, now);
-    if (const auto firewall = root.OptionalChild("firewall")) changed.firewall = ReadFirewall(*firewall, source);
-    CheckEndpointAdapters(changed, source, document.document_element());
-    machine = std::move(changed);
+    std::optional<std::vector<Adapter>> adapters;
+    std::optional<Firewall> firewall;
+    if (const auto node = root.OptionalChild("adapters")) adapters = ReadAdapters(*node, source, now);
+    if (const auto node = root.OptionalChild("firewall")) firewall = ReadFirewall(*node, source);
+    CheckEndpointAdapters(machine.endpoints, adapters ? *adapters : machine.adapters, source, document.document_element());
+    if (adapters) machine.adapters = std::move(*adapters);
+    if (firewall) machine.firewall = std::move(*firewall);
 }
 
 }  // namespace service::sim

@@ -71,7 +71,8 @@ void SharedStateFile::Refresh(Machine& machine, Millis now) {
     m_held = contents.version;
 }
 
-std::string SharedStateFile::Change(Machine& machine, Millis now, const std::function<std::string(Machine&)>& change) {
+std::string SharedStateFile::Change(Machine& machine, Millis now, Part part,
+                                    const std::function<std::string(Machine&)>& change) {
     const ExclusiveLock lock(m_path);
     try {
         Refresh(machine, now);
@@ -79,11 +80,11 @@ std::string SharedStateFile::Change(Machine& machine, Millis now, const std::fun
         throw CommandError(std::string("the change was not made: ") + error.what());
     }
     AdvanceTime(machine, now);
-    Machine changed = machine;
-    std::string text = change(changed);
-    m_held = Write(changed, now);
-    machine = std::move(changed);
-    return text;
+    return RunRollingBack(machine, part, [&](Machine& changed) {
+        std::string text = change(changed);
+        m_held = Write(changed, now);
+        return text;
+    });
 }
 
 files::FileVersion SharedStateFile::Write(const Machine& machine, Millis now) const {

@@ -10,6 +10,7 @@
 
 #include "files/file_version.h"
 #include "machine.h"
+#include "rollback.h"
 
 namespace service::sim {
 
@@ -20,10 +21,10 @@ public:
     // Reads the file into the machine when it is not the version the machine holds. A missing file
     // leaves the machine as it is. Throws ScenarioError for a file that cannot be used.
     void Refresh(Machine& machine, Millis now);
-    // Runs change on a copy of the machine as the file holds it and writes the result; only then
-    // does the copy replace the machine. Throws CommandError when the change is refused or cannot
-    // be kept, with the machine and the file as they were.
-    std::string Change(Machine& machine, Millis now, const std::function<std::string(Machine&)>& change);
+    // Runs change on the machine as the file holds it and writes the result. Throws CommandError
+    // when the change is refused or cannot be kept, with the file as it was and the part of the
+    // machine the change may make put back.
+    std::string Change(Machine& machine, Millis now, Part part, const std::function<std::string(Machine&)>& change);
 
 private:
     files::FileVersion Write(const Machine& machine, Millis now) const;

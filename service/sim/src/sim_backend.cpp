@@ -19,39 +19,8 @@ namespace {
 
 using sim::Millis;
 
-struct Handler {
-    std::string (*run)(sim::Request&);
-    bool changesState;  // worth writing to the state file
-};
-
-Handler HandlerOf(Command command) {
-    switch (command) {
-    case Command::InitNetMonitor: return {sim::InitNetMonitor, false};
-    case Command::CloseNetMonitor: return {sim::CloseNetMonitor, false};
-    case Command::ClearNetMonitor: return {sim::ClearNetMonitor, false};
-    case Command::GetDescriptionsMonitor: return {sim::GetDescriptionsMonitor, false};
-    case Command::GetPortListMonitor: return {sim::GetPortListMonitor, false};
-    case Command::GetSysPortListMonitor: return {sim::GetSysPortListMonitor, false};
-    case Command::SetNetworkParm: return {sim::SetNetworkParm, true};
-    case Command::SetDhcpEnable: return {sim::SetDhcpEnable, true};
-    case Command::RegSetIp: return {sim::RegSetIp, true};
-    case Command::GetConnInfo: return {sim::GetConnInfo, false};
-    case Command::GetDnsInfo: return {sim::GetDnsInfo, false};
-    case Command::GetDhcpInfo: return {sim::GetDhcpInfo, false};
-    case Command::GetAdapterConfigInfo: return {sim::GetAdapterConfigInfo, false};
-    case Command::FirewallIsOn: return {sim::FirewallIsOn, false};
-    case Command::FirewallEnable: return {sim::FirewallEnable, true};
-    case Command::FirewallDisable: return {sim::FirewallDisable, true};
-    case Command::FirewallAppAdd: return {sim::FirewallAppAdd, true};
-    case Command::FirewallAppRemove: return {sim::FirewallAppRemove, true};
-    case Command::FirewallAppEnable: return {sim::FirewallAppEnable, true};
-    case Command::FirewallPortAdd: return {sim::FirewallPortAdd, true};
-    case Command::FirewallPortRemove: return {sim::FirewallPortRemove, true};
-    case Command::FirewallPortEnable: return {sim::FirewallPortEnable, true};
-    case Command::FirewallGetException: return {sim::FirewallGetException, false};
-    }
-    throw CommandError("the command has no handler");
-}
+// The state file keeps the adapters and the firewall; the monitor is each session's own.
+bool Kept(sim::Part part) { return part == sim::Part::Adapters || part == sim::Part::Firewall; }
 
 std::string ReadWholeFile(const std::string& path, const char* what, std::size_t maxBytes) {
     try {
@@ -119,22 +88,19 @@ private:
         }
     }
 
-    // A refused command leaves the machine as it was: it runs on a copy that replaces the machine
-    // only when the command succeeds (and, with a state file, was kept there).
+    // A refused command leaves the machine as it was: the part it may change is put back (and,
+    // with a state file, a change is undone when it cannot be kept there).
     std::string Run(Command command, const Params& params) {
-        const Handler handler = HandlerOf(command);
+        const sim::Handler handler = sim::HandlerOf(command);
         const Millis now = m_clock();
         const auto run = [&](sim::Machine& machine) {
             sim::Request request{machine, params, now};
             return handler.run(request);
         };
-        if (m_state && handler.changesState) return m_state->Change(m_machine, now, run);
+        if (m_state && Kept(handler.changes)) return m_state->Change(m_machine, now, handler.changes, run);
         if (m_state) Refresh(now);
         sim::AdvanceTime(m_machine, now);
-        sim::Machine changed = m_machine;
-        std::string text = run(changed);
-        m_machine = std::move(changed);
-        return text;
+        return sim::RunRollingBack(m_machine, handler.changes, run);
     }
 
     // What another process wrote is seen by the next query too.

@@ -1,0 +1,29 @@
+#include "rollback.h"
+
+namespace service::sim {
+namespace {
+
+template <typename Value>
+std::string RunKeeping(Machine& machine, Value& value, const std::function<std::string(Machine&)>& run) {
+    Value kept = value;
+    try {
+        return run(machine);
+    } catch (...) {
+        value = std::move(kept);
+        throw;
+    }
+}
+
+}  // namespace
+
+std::string RunRollingBack(Machine& machine, Part part, const std::function<std::string(Machine&)>& run) {
+    switch (part) {
+    case Part::Monitor: return RunKeeping(machine, machine.monitor, run);
+    case Part::Adapters: return RunKeeping(machine, machine.adapters, run);
+    case Part::Firewall: return RunKeeping(machine, machine.firewall, run);
+    case Part::Nothing: break;
+    }
+    return run(machine);
+}
+
+}  // namespace service::sim

@@ -1,0 +1,17 @@
+// Running a command so that a refused one leaves the machine as it was: only the part the command
+// may change is copied, and put back when it throws; a command that changes nothing copies nothing.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "machine.h"
+
+namespace service::sim {
+
+// The parts of the machine a command may change; each command changes at most one.
+enum class Part { Nothing, Monitor, Adapters, Firewall };
+
+std::string RunRollingBack(Machine& machine, Part part, const std::function<std::string(Machine&)>& run);
+
+}  // namespace service::sim
