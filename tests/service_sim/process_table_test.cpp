@@ -25,11 +25,12 @@ TEST(ProcessTable, AddsAndFindsAsAListSearchedFromTheFront) {
                 EXPECT_EQ(table.Add(process), listed == list.end()) << name;
                 if (listed == list.end()) list.push_back(process);
             } else {
-                const Process* found = table.Find(name);
-                ASSERT_EQ(found != nullptr, listed != list.end()) << name;
+                const std::optional<size_t> found = table.Find(name);
+                ASSERT_EQ(found.has_value(), listed != list.end()) << name;
                 if (found) {
-                    EXPECT_EQ(found->name, name);
-                    EXPECT_EQ(found->path, listed->path) << "the first process of a name stays";
+                    EXPECT_EQ(*found, static_cast<size_t>(listed - list.begin()));
+                    EXPECT_EQ(table[*found].name, name);
+                    EXPECT_EQ(table[*found].path, listed->path) << "the first process of a name stays";
                 }
             }
         }

@@ -77,6 +77,7 @@ struct Endpoint {
     std::string remote;
     std::string state;    // TCP only
     std::string process;
+    size_t owner = 0;  // the process's position in the machine's process table
     double downloadKBps = 0;  // mean rates
     double uploadKBps = 0;
     int64_t cycleSeconds = 0;  // 0: always open; else open lifetime seconds out of every cycle

@@ -102,13 +102,12 @@ std::string GetSysPortListMonitor(Request& request) {
     for (const OpenEndpoint& open : OpenEndpoints(machine, request.now)) {
         if (IsLoopback(open) && !showLocal) continue;
         const Endpoint& endpoint = *open.endpoint;
-        const Process* process = machine.processes.Find(endpoint.process);
         const bool isTcp = endpoint.protocol == Protocol::Tcp;
         pugi::xml_node block = isTcp ? tcp : udp;
         AppendTextElement(block, "Local", open.local);
         AppendTextElement(block, "Remote", endpoint.remote);
         AppendTextElement(block, "Process", endpoint.process);
-        AppendTextElement(block, "ProPath", process ? process->path : "");
+        AppendTextElement(block, "ProPath", machine.processes[endpoint.owner].path);
         if (isTcp) AppendTextElement(block, "Status", endpoint.state);
     }
     return answer.Text();

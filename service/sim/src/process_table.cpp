@@ -3,13 +3,15 @@
 namespace service::sim {
 
 bool ProcessTable::Add(Process process) {
-    std::string name = process.name;
-    return m_byName.try_emplace(std::move(name), std::move(process)).second;
+    if (!m_positions.try_emplace(process.name, m_processes.size()).second) return false;
+    m_processes.push_back(std::move(process));
+    return true;
 }
 
-const Process* ProcessTable::Find(std::string_view name) const {
-    const auto found = m_byName.find(name);
-    return found == m_byName.end() ? nullptr : &found->second;
+std::optional<size_t> ProcessTable::Find(std::string_view name) const {
+    const auto found = m_positions.find(name);
+    if (found == m_positions.end()) return std::nullopt;
+    return found->second;
 }
 
 }  // namespace service::sim

@@ -1,11 +1,15 @@
-// The scenario's processes by name: every endpoint names its owner, and the endpoint list shows
-// the owner's path, so a lookup must not grow with the number of processes.
+// The scenario's processes, each at a position of its own: an endpoint finds its owner by name
+// once, when the scenario is read, and keeps the position, so that listing the endpoints looks
+// nothing up.
 #pragma once
 
+#include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 namespace service::sim {
 
@@ -16,15 +20,17 @@ struct Process {
 
 class ProcessTable {
 public:
-    // Adds the process unless one of that name is listed; says whether it did.
+    // Adds the process at the next position unless one of that name is listed; says whether it did.
     bool Add(Process process);
-    const Process* Find(std::string_view name) const;
+    std::optional<size_t> Find(std::string_view name) const;
+    const Process& operator[](size_t position) const { return m_processes[position]; }
 
 private:
     struct NameHash : std::hash<std::string_view> {
         using is_transparent = void;
     };
-    std::unordered_map<std::string, Process, NameHash, std::equal_to<>> m_byName;
+    std::vector<Process> m_processes;
+    std::unordered_map<std::string, size_t, NameHash, std::equal_to<>> m_positions;
 };
 
 }  // namespace service::sim

@@ -157,7 +157,9 @@ Endpoint ReadEndpoint(pugi::xml_node node, const Source& source, const Machine& 
     Endpoint endpoint;
     endpoint.protocol = tcp ? Protocol::Tcp : Protocol::Udp;
     endpoint.process = reader.RequiredText("process");
-    if (!machine.processes.Find(endpoint.process)) reader.Fail("process \"" + endpoint.process + "\" is not listed");
+    const std::optional<size_t> owner = machine.processes.Find(endpoint.process);
+    if (!owner) reader.Fail("process \"" + endpoint.process + "\" is not listed");
+    endpoint.owner = *owner;
     endpoint.cycleSeconds = reader.Integer("cycle", 0, 1, kMaxSeconds);
     if (endpoint.cycleSeconds > 0) {
         endpoint.lifetimeSeconds = reader.RequiredInteger("lifetime", 1, endpoint.cycleSeconds - 1);
