@@ -1,5 +1,6 @@
 // No text of a control is clipped: every static, button, check box, radio, group box caption and
-// column title of the three pages fits its rectangle, measured with the fonts the GUI uses. The
+// column title of the three pages fits its rectangle, measured with the fonts the GUI uses, and
+// the text of each drop-down box sits in its middle. The
 // test runs once per language (NETPAGES_TEST_LANGUAGE names the one the settings choose) and
 // keeps a picture of each page.
 #include <gmock/gmock.h>
@@ -38,6 +39,8 @@ protected:
             const std::string where = std::to_string(control->id) + " \"" + ToUtf8(control->text) + "\" ";
             if (HasText(control->kind) && !control->text.IsEmpty()) {
                 if (const std::string wants = gui::TextClipping(*window); !wants.empty()) clipped.push_back(where + wants);
+            } else if (control->kind == afx::ControlKind::ComboBox) {
+                if (const std::string off = gui::ComboTextPlacement(*window); !off.empty()) clipped.push_back(where + off);
             } else if (control->kind == afx::ControlKind::ListView) {
                 for (const std::string& column : gui::ColumnTitleClipping(static_cast<wxListCtrl&>(*window)))
                     clipped.push_back(where + column);

@@ -1,6 +1,7 @@
 // A drop-down list combo box. The template height is that of the dropped list; the closed box
-// takes the height the style gives it. Choosing an entry reaches the page as the model's
-// choice (CBN_SELCHANGE). The box stays usable while it is empty, so that the page's refilling
+// takes the height GTK needs for the line of text it shows (a box that shows none needs less,
+// and one kept at that squeezes its text onto the bottom edge). Choosing an entry reaches the
+// page as the model's choice (CBN_SELCHANGE). The box stays usable while it is empty, so that the page's refilling
 // never takes the keyboard focus away.
 #include <gtk/gtk.h>
 
@@ -27,6 +28,7 @@ public:
         m_choice->Bind(wxEVT_CHOICE, [this](wxCommandEvent&) {
             if (AcceptingInput()) afx::input::ChooseEntry(Page(), m_model.id, m_choice->GetSelection());
             ShowSelection();
+            FitHeight();
         });
         Update(afx::Change::Redraw);
     }
@@ -35,15 +37,20 @@ public:
 
     void Update(afx::Change change) override {
         ControlView::Update(change);
-        if (change == afx::Change::Font || change == afx::Change::Redraw) FitHeight();
         if (change == afx::Change::Entries || change == afx::Change::Redraw) ShowEntries();
         if (change == afx::Change::Entries || change == afx::Change::Selection || change == afx::Change::Redraw) ShowSelection();
+        if (change == afx::Change::Font || change == afx::Change::Entries || change == afx::Change::Selection ||
+            change == afx::Change::Redraw)
+            FitHeight();
     }
 
 private:
+    // Measured once the box shows what it shows; it never shrinks back while it shows nothing.
     void FitHeight() {
         const wxRect rect = TemplateRect();
-        m_choice->SetSize(rect.width, std::min(m_choice->GetBestSize().y, rect.height));
+        m_choice->InvalidateBestSize();
+        m_height = std::max(m_height, std::min(m_choice->GetBestSize().y, rect.height));
+        if (m_choice->GetSize() != wxSize(rect.width, m_height)) m_choice->SetSize(rect.width, m_height);
     }
 
     void ShowEntries() {
@@ -58,6 +65,7 @@ private:
     }
 
     wxChoice* m_choice;
+    int m_height = 0;
 };
 
 }  // namespace
