@@ -21,7 +21,7 @@ const wxSize kScrollBars(12, 10);
 const wxSize kSmallest(160, 120);
 
 TEST(FitPagesToScreen, ScrollsOnlyWhereThePageDoesNotFitAndMakesRoomForTheScrollBars) {
-    const wxSize page(700, 500), frame(6, 100);
+    const wxSize page(700, 500), around(6, 100);
     const struct {
         wxSize screen;
         wxSize viewport;
@@ -33,10 +33,10 @@ TEST(FitPagesToScreen, ScrollsOnlyWhereThePageDoesNotFitAndMakesRoomForTheScroll
         {{710, 580}, {704, 480}, true, true},      // no room for the vertical bar: both scroll
         {{650, 700}, {644, 510}, true, false},     // too narrow: the horizontal bar makes it taller
         {{650, 605}, {644, 505}, true, true},      // the horizontal bar does not fit below: both
-        {{100, 100}, {160, 120}, true, true},      // a screen smaller than the window's frame
+        {{100, 100}, {160, 120}, true, true},      // a screen smaller than what is around the page
     };
     for (const auto& c : cases) {
-        const wxui::PageViewport fit = wxui::FitPagesToScreen(page, frame, c.screen, kScrollBars, kSmallest);
+        const wxui::PageViewport fit = wxui::FitPagesToScreen(page, around, c.screen, kScrollBars, kSmallest);
         EXPECT_EQ(fit.size, c.viewport) << c.screen.x << " x " << c.screen.y;
         EXPECT_EQ(fit.scrollsX, c.scrollsX) << c.screen.x << " x " << c.screen.y;
         EXPECT_EQ(fit.scrollsY, c.scrollsY) << c.screen.x << " x " << c.screen.y;

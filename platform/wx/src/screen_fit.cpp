@@ -4,8 +4,8 @@
 
 namespace wxui {
 
-PageViewport FitPagesToScreen(wxSize page, wxSize frame, wxSize screen, wxSize scrollBars, wxSize smallest) {
-    const wxSize room = screen - frame;
+PageViewport FitPagesToScreen(wxSize page, wxSize around, wxSize screen, wxSize scrollBars, wxSize smallest) {
+    const wxSize room = screen - around;
     PageViewport fit;
     fit.scrollsY = page.y > room.y;
     fit.scrollsX = page.x + (fit.scrollsY ? scrollBars.x : 0) > room.x;

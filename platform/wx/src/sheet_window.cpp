@@ -86,10 +86,10 @@ void SheetWindow::FitScreen() {
     const wxSize whole = sizer.CalcMin();
     wxSize page;
     for (PageView* view : m_views) page.IncTo(view->GetMinSize());
-    const wxSize frame = whole - page;
+    const wxSize around = whole - page;
     const wxSize scrollBars(wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, this), wxSystemSettings::GetMetric(wxSYS_HSCROLL_Y, this));
     const wxSize room = ScreenArea(*this).GetSize() - (GetSize() - GetClientSize());
-    const wxSize fitted = frame + FitPagesToScreen(page, frame, room, scrollBars, kSmallestViewport).size;
+    const wxSize fitted = around + FitPagesToScreen(page, around, room, scrollBars, kSmallestViewport).size;
     for (PageView* view : m_views) LetFrameScroll(*view, kSmallestViewport);
     GetBookCtrl()->InvalidateBestSize();
     SetMinClientSize(sizer.CalcMin());

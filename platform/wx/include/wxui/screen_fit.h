@@ -13,9 +13,9 @@ struct PageViewport {
     bool scrollsY = false;
 };
 
-// page: the largest page; frame: the window around the pages' area (tabs, buttons, borders);
-// screen: the room for the window; scrollBars: the width of a vertical and the height of a
-// horizontal scroll bar. The viewport is never smaller than smallest.
-PageViewport FitPagesToScreen(wxSize page, wxSize frame, wxSize screen, wxSize scrollBars, wxSize smallest);
+// page: the largest page; around: what the window has around the pages' area (tabs, buttons,
+// borders); screen: the room for the window; scrollBars: the width of a vertical and the height
+// of a horizontal scroll bar. The viewport is never smaller than smallest.
+PageViewport FitPagesToScreen(wxSize page, wxSize around, wxSize screen, wxSize scrollBars, wxSize smallest);
 
 }  // namespace wxui
