@@ -2,6 +2,8 @@
 // a text, mapped both ways onto the model's rows.
 #include <gmock/gmock.h>
 
+#include <random>
+
 #include "wxui/list_row_order.h"
 
 namespace {
@@ -72,6 +74,37 @@ TEST(ListRowOrder, FiltersByAnyCellAndMapsBothWays) {
     EXPECT_TRUE(order.IsIdentity());
     EXPECT_EQ(order.ViewRow(4), 4);
     EXPECT_EQ(order.Count(), 5);
+}
+
+// The order kept across updates (keys read again only where a cell changed, an order still
+// sorted kept) against an order made afresh for each state of the rows.
+TEST(ListRowOrder, KeptAcrossUpdatesItMatchesAnOrderMadeAfresh) {
+    std::mt19937 random(20261225);
+    const std::vector<std::u16string> cells = {u"", u"0.56", u"9.5", u"10", u"ssh", u"SSH", u"avahi", u"192.0.2.1:22",
+                                               u"[::1]:53", u"10.0.0.2:*", u"-3"};
+    const auto pick = [&] { return cells[random() % cells.size()]; };
+    std::vector<afx::ListRow> rows;
+    wxui::ListRowOrder kept;
+    for (int step = 0; step < 3000; ++step) {
+        switch (random() % 6) {
+            case 0: rows.insert(rows.begin() + static_cast<long>(random() % (rows.size() + 1)), Rows({{pick(), pick(), pick()}})[0]); break;
+            case 1:
+                if (!rows.empty()) rows.erase(rows.begin() + static_cast<long>(random() % rows.size()));
+                break;
+            case 2: kept.SortBy(static_cast<int>(random() % 4) - 1, random() % 2 == 0); break;
+            case 3: kept.SetFilter(random() % 3 == 0 ? u"" : pick().substr(0, 2)); break;
+            default:
+                if (!rows.empty()) rows[random() % rows.size()].cells[random() % 3] = pick();
+                break;
+        }
+        kept.Update(rows);
+        wxui::ListRowOrder fresh;
+        fresh.SortBy(kept.SortColumn(), kept.Ascending());
+        fresh.SetFilter(kept.Filter());
+        fresh.Update(rows);
+        ASSERT_EQ(ModelRows(kept), ModelRows(fresh)) << "step " << step;
+        for (int row = 0; row < static_cast<int>(rows.size()); ++row) ASSERT_EQ(kept.ViewRow(row), fresh.ViewRow(row));
+    }
 }
 
 }  // namespace

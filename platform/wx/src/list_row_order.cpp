@@ -19,8 +19,10 @@ std::u16string FoldCase(const std::u16string& text) {
     return folded;
 }
 
+}  // namespace
+
 // A cell as it sorts: blank last, then numbers, addresses (family, bytes, port) and text.
-struct SortKey {
+struct ListRowOrder::SortKey {
     enum Kind { Number, Address, Text, Blank } kind = Blank;
     double number = 0;
     std::array<unsigned char, 17> address{};  // family byte, then the address
@@ -37,6 +39,10 @@ struct SortKey {
         }
     }
 };
+
+namespace {
+
+using SortKey = ListRowOrder::SortKey;
 
 bool ParseNumber(const std::string& text, double& number) {
     if (text.empty() || text.find_first_not_of("0123456789.-+") != std::string::npos) return false;
@@ -92,36 +98,78 @@ const CString& Cell(const afx::ListRow& row, int column) {
 }
 
 bool Contains(const afx::ListRow& row, const std::u16string& folded) {
-    return std::any_of(row.cells.begin(), row.cells.end(),
-                       [&](const CString& cell) { return FoldCase(cell.str()).find(folded) != std::u16string::npos; });
+    const auto same = [](char16_t cell, char16_t wanted) { return Folded(cell) == wanted; };
+    return std::any_of(row.cells.begin(), row.cells.end(), [&](const CString& cell) {
+        return std::search(cell.str().begin(), cell.str().end(), folded.begin(), folded.end(), same) != cell.str().end();
+    });
+}
+
+// Whether the last order holds exactly the rows now shown (ascending, all below count).
+bool SameRows(const std::vector<int>& last, const std::vector<int>& ascending, size_t count) {
+    if (last.size() != ascending.size()) return false;
+    if (ascending.size() == count) return std::all_of(last.begin(), last.end(), [count](int row) { return static_cast<size_t>(row) < count; });
+    std::vector<bool> shown(count);
+    for (const int row : ascending) shown[static_cast<size_t>(row)] = true;
+    return std::all_of(last.begin(), last.end(), [&](int row) { return static_cast<size_t>(row) < count && shown[static_cast<size_t>(row)]; });
 }
 
 }  // namespace
 
+ListRowOrder::ListRowOrder() = default;
+ListRowOrder::~ListRowOrder() = default;
+
 void ListRowOrder::SortBy(int column, bool ascending) {
+    if (column != m_column) m_keyTexts.clear();
     m_column = column;
     m_ascending = ascending;
+    m_sorted.clear();
 }
 
 void ListRowOrder::SetFilter(const std::u16string& text) { m_filter = FoldCase(text); }
+
+// A refresh rewrites every row, as a rule with the texts it had: a key is read again only where
+// its cell's text changed, and an order the new keys leave sorted stays without sorting again.
+void ListRowOrder::UpdateKeys(const std::vector<afx::ListRow>& rows) {
+    m_keyTexts.resize(rows.size());
+    m_keys.resize(rows.size());
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const CString& cell = Cell(rows[i], m_column);
+        if (i < m_keyCount && m_keyTexts[i] == cell) continue;
+        m_keyTexts[i] = cell;
+        m_keys[i] = KeyOf(cell);
+    }
+    m_keyCount = rows.size();
+}
 
 void ListRowOrder::Update(const std::vector<afx::ListRow>& rows) {
     m_modelCount = rows.size();
     m_modelRowOf.clear();
     m_viewRowOf.clear();
+    if (m_keyTexts.empty()) m_keyCount = 0;
     if (IsIdentity()) return;
     for (size_t i = 0; i < rows.size(); ++i)
         if (m_filter.empty() || Contains(rows[i], m_filter)) m_modelRowOf.push_back(static_cast<int>(i));
     if (m_column >= 0) {
-        std::vector<SortKey> keys(rows.size());
-        for (const int row : m_modelRowOf) keys[static_cast<size_t>(row)] = KeyOf(Cell(rows[static_cast<size_t>(row)], m_column));
-        std::stable_sort(m_modelRowOf.begin(), m_modelRowOf.end(), [&](int a, int b) {
-            const SortKey& left = keys[static_cast<size_t>(a)];
-            const SortKey& right = keys[static_cast<size_t>(b)];
-            // Blank cells stay last whichever way the column sorts.
+        UpdateKeys(rows);
+        // Blank cells last whichever way the column sorts; ties keep the model's order.
+        const auto before = [this](int a, int b) {
+            const SortKey& left = m_keys[static_cast<size_t>(a)];
+            const SortKey& right = m_keys[static_cast<size_t>(b)];
             if ((left.kind == SortKey::Blank) != (right.kind == SortKey::Blank)) return right.kind == SortKey::Blank;
             return m_ascending ? left < right : right < left;
-        });
+        };
+        const auto stillSorted = [&] {
+            for (size_t i = 1; i < m_sorted.size(); ++i) {
+                const int a = m_sorted[i - 1], b = m_sorted[i];
+                if (before(b, a) || (a > b && !before(a, b))) return false;
+            }
+            return true;
+        };
+        if (SameRows(m_sorted, m_modelRowOf, rows.size()) && stillSorted())
+            m_modelRowOf = m_sorted;
+        else
+            std::stable_sort(m_modelRowOf.begin(), m_modelRowOf.end(), before);
+        m_sorted = m_modelRowOf;
     }
     m_viewRowOf.assign(rows.size(), -1);
     for (size_t view = 0; view < m_modelRowOf.size(); ++view) m_viewRowOf[static_cast<size_t>(m_modelRowOf[view])] = static_cast<int>(view);

@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <utility>
 
 #include <wx/clipbrd.h>
 #include <wx/imaglist.h>
@@ -133,18 +134,15 @@ public:
         switch (change) {
             case afx::Change::State: ShowStyle(); break;
             case afx::Change::Columns: ShowColumns(); break;
-            case afx::Change::Rows: ShowRows(); break;
-            case afx::Change::Cells:
-                // Sorted or filtered rows may move with their cells.
-                if (m_order.IsIdentity()) m_list->Refresh();
-                else ShowRows();
-                break;
-            case afx::Change::Selection: ShowSelection(); break;
-            case afx::Change::Images: ShowImages(); break;
+            case afx::Change::Rows: Later(kRows); break;
+            // Sorted or filtered rows may move with their cells.
+            case afx::Change::Cells: Later(m_order.IsIdentity() ? kPaint : kRows); break;
+            case afx::Change::Selection: Later(kSelection); break;
+            case afx::Change::Images: Later(kImages); break;
             case afx::Change::Redraw:
                 ShowStyle();
-                ShowImages();
-                ShowRows();
+                m_pending |= kImages | kRows;
+                Flush();
                 break;
             default: break;
         }
@@ -197,27 +195,54 @@ private:
         m_list->Refresh();
     }
 
-    void ShowRows() {
-        m_order.Update(m_model.rows);
-        m_list->SetItemCount(m_order.Count());
-        ShowSelection();
-        m_list->Refresh();
+    // A page changes a list row by row and cell by cell, with drawing on between its refreshes
+    // (40,000 changes for one rate update at 20,000 rows): the view shows them all at once, when
+    // the event that made them is done, and before any input is mapped onto the rows.
+    enum Pending : unsigned { kPaint = 1, kSelection = 2, kRows = 4, kImages = 8 };
+
+    void Later(unsigned what) {
+        if (m_pending == 0) m_list->CallAfter([this] { Flush(); });
+        m_pending |= what;
     }
 
-    void ShowSelection() {
-        m_list->SetItemState(-1, 0, wxLIST_STATE_SELECTED);
-        for (size_t i = 0; i < m_model.rows.size(); ++i) {
-            const int shown = m_order.ViewRow(static_cast<int>(i));
-            if (m_model.rows[i].selected && shown >= 0) m_list->SetItemState(shown, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+    void Flush() {
+        const unsigned what = std::exchange(m_pending, 0u);
+        if (what & kImages) m_list->ResetImages();
+        if (what & kRows) ShowRows();
+        else if (what & kSelection) ShowSelection();
+        if (what) m_list->Refresh();
+    }
+
+    void ShowRows() {
+        m_order.Update(m_model.rows);
+        if (m_list->GetItemCount() != m_order.Count()) {
+            // Whatever the list keeps of its selection across a new count, none of it stays.
+            m_list->SetItemCount(m_order.Count());
+            for (const long row : m_shownSelection)
+                if (row < m_list->GetItemCount()) m_list->SetItemState(row, 0, wxLIST_STATE_SELECTED);
+            m_shownSelection.clear();
         }
+        ShowSelection();
+    }
+
+    // Only the rows whose selection changed are told to the list: clearing all of them would
+    // walk every row.
+    void ShowSelection() {
+        std::vector<long> selected;
+        for (size_t i = 0; i < m_model.rows.size(); ++i)
+            if (m_model.rows[i].selected)
+                if (const int shown = m_order.ViewRow(static_cast<int>(i)); shown >= 0) selected.push_back(shown);
+        std::sort(selected.begin(), selected.end());
+        const long count = m_list->GetItemCount();
+        for (const long row : m_shownSelection)
+            if (row < count && !std::binary_search(selected.begin(), selected.end(), row)) m_list->SetItemState(row, 0, wxLIST_STATE_SELECTED);
+        for (const long row : selected)
+            if (!std::binary_search(m_shownSelection.begin(), m_shownSelection.end(), row))
+                m_list->SetItemState(row, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+        m_shownSelection = std::move(selected);
         const int focused = m_order.ViewRow(m_model.focusedRow);
         if (focused >= 0) m_list->SetItemState(focused, wxLIST_STATE_FOCUSED, wxLIST_STATE_FOCUSED);
         ShowScrolledRow();
-    }
-
-    void ShowImages() {
-        m_list->ResetImages();
-        m_list->Refresh();
     }
 
     // The model scrolls by its own row geometry, which is not the list's: the row the page asked
@@ -247,14 +272,6 @@ private:
             m_list->RemoveSortIndicator();
     }
 
-    // The model rows in the order the view shows them.
-    std::vector<int> ShownOrder() const {
-        std::vector<int> rows;
-        if (m_order.IsIdentity()) return rows;
-        for (int i = 0; i < m_order.Count(); ++i) rows.push_back(m_order.ModelRow(i));
-        return rows;
-    }
-
     std::vector<int> SelectedModelRows() const {
         std::vector<int> rows;
         for (int i = 0; i < m_order.Count(); ++i) {
@@ -272,6 +289,7 @@ private:
     }
 
     void OnColumnClick(wxListEvent& event) {
+        Flush();
         const int column = event.GetColumn();
         if (column < 0) return;
         SortBy(column, column == m_order.SortColumn() ? !m_order.Ascending() : true);
@@ -287,6 +305,7 @@ private:
     }
 
     void OnLeftDown(wxMouseEvent& event) {
+        Flush();
         m_list->InputWindow()->SetFocus();
         int flags = 0;
         const long shown = m_list->HitTest(event.GetPosition(), flags);
@@ -302,6 +321,7 @@ private:
 
     // The context menu copies; the click does not change the selection.
     void OnRightDown(wxMouseEvent& event) {
+        Flush();
         m_list->InputWindow()->SetFocus();
         wxMenu menu;
         menu.Append(wxID_COPY);
@@ -311,6 +331,7 @@ private:
     }
 
     void OnKeyDown(wxKeyEvent& event) {
+        Flush();
         using afx::input::ListKey;
         const int code = event.GetKeyCode();
         if (event.ControlDown() && (code == 'C' || code == WXK_INSERT)) return CopySelectedRows();
@@ -343,7 +364,7 @@ private:
                 return;
         }
         if (AcceptingInput())
-            afx::input::PressListKey(Page(), m_model.id, key, event.ShiftDown(), std::max(1, m_list->GetCountPerPage()), ShownOrder());
+            afx::input::PressListKey(Page(), m_model.id, key, event.ShiftDown(), std::max(1, m_list->GetCountPerPage()), m_order.ModelRows());
     }
 
     long FocusedShownRow() const { return m_list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_FOCUSED); }
@@ -351,6 +372,8 @@ private:
     ListRowOrder m_order;  // before m_list, which reads it
     VirtualList* m_list;
     UserColumnWidths m_userWidths;
+    unsigned m_pending = 0;
+    std::vector<long> m_shownSelection;  // ascending
     int m_shownTopRow = 0;
     unsigned m_seenShowRequests = 0;
 };

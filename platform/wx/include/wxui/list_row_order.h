@@ -13,6 +13,11 @@ namespace wxui {
 
 class ListRowOrder {
 public:
+    ListRowOrder();
+    ~ListRowOrder();
+    ListRowOrder(const ListRowOrder&) = delete;
+    ListRowOrder& operator=(const ListRowOrder&) = delete;
+
     // column -1: the model's order.
     void SortBy(int column, bool ascending);
     int SortColumn() const { return m_column; }
@@ -30,14 +35,25 @@ public:
     int ModelRow(int viewRow) const;
     // -1 when the row is filtered out or out of range.
     int ViewRow(int modelRow) const;
+    // The model rows in the order shown; empty while the order is the identity.
+    const std::vector<int>& ModelRows() const { return m_modelRowOf; }
+
+    struct SortKey;
 
 private:
+    void UpdateKeys(const std::vector<afx::ListRow>& rows);
+
     int m_column = -1;
     bool m_ascending = true;
     std::u16string m_filter;
     size_t m_modelCount = 0;
     std::vector<int> m_modelRowOf;  // empty while the order is the identity
     std::vector<int> m_viewRowOf;
+    // The sort column's cells as their keys were read, the keys, and the order they gave.
+    std::vector<CString> m_keyTexts;
+    std::vector<SortKey> m_keys;
+    size_t m_keyCount = 0;
+    std::vector<int> m_sorted;
 };
 
 }  // namespace wxui
