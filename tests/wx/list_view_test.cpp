@@ -1,10 +1,12 @@
 // The connection list as a person works with it, with real input: keys that select, sorting by
-// a column's title kept across refreshes, a dragged column width that the page's refresh leaves
-// alone, and the selected rows copied with their titles. The model keeps its own order.
+// a column's title kept across refreshes, the filter box, a dragged column width that the page's
+// refresh leaves alone, and the selected rows copied with their titles. The model keeps its own
+// order.
 #include <gmock/gmock.h>
 
 #include <wx/clipbrd.h>
 #include <wx/listctrl.h>
+#include <wx/textctrl.h>
 #include <wx/timer.h>
 #include <wx/uiaction.h>
 
@@ -37,6 +39,25 @@ protected:
         int x = 0;
         for (int i = 0; i < column; ++i) x += List().GetColumnWidth(i);
         gui::ClickAt(List(), wxPoint(x + List().GetColumnWidth(column) / 2, 8));
+    }
+    // The text field right above the list.
+    wxTextCtrl& FilterBox() const {
+        for (wxWindow* child : List().GetParent()->GetChildren())
+            if (auto* box = wxDynamicCast(child, wxTextCtrl); box && box->GetRect().GetBottom() < List().GetRect().GetTop() &&
+                                                               box->GetRect().x == List().GetRect().x)
+                return *box;
+        throw std::runtime_error("no filter box");
+    }
+    // The process and address cells of the rows shown.
+    std::vector<std::string> ShownRows() const {
+        std::vector<std::string> rows;
+        for (int i = 0; i < List().GetItemCount(); ++i)
+            rows.push_back((List().GetItemText(i, 1) + " " + List().GetItemText(i, 2) + " " + List().GetItemText(i, 3)).ToStdString());
+        return rows;
+    }
+    std::string ModelRowText(int row) const {
+        const auto& cells = ListModel().rows[static_cast<size_t>(row)].cells;
+        return ToUtf8(cells[1]) + " " + ToUtf8(cells[2]) + " " + ToUtf8(cells[3]);
     }
     // The page rewrites its rows, as its timer does: the check box's click refreshes the list.
     void Refresh() {
@@ -87,6 +108,64 @@ TEST_F(ConnectionListTest, ATitleClickSortsTheViewOnlyAndTheSortOutlivesARefresh
     gui::ClickRowText(List(), 0);
     ASSERT_EQ(Selected().size(), 1u);
     EXPECT_EQ(ToUtf8(ListModel().rows[static_cast<size_t>(Selected()[0])].cells[2]), shown);
+}
+
+TEST_F(ConnectionListTest, TheFilterBoxShowsOnlyMatchingRowsAndInputActsOnTheModelRowsShown) {
+    EXPECT_LE(FilterBox().GetRect().GetBottom(), List().GetRect().GetTop()) << "the box sits above the list";
+    const size_t modelRows = ListModel().rows.size();
+    gui::Click(FilterBox());
+    gui::Type("SSHD");
+    ASSERT_TRUE(gui::PumpUntil([this] { return List().GetItemCount() > 0 && List().GetItemCount() < static_cast<int>(ListModel().rows.size()); }));
+    for (const std::string& row : ShownRows()) EXPECT_NE(row.find("sshd"), std::string::npos) << row;
+    SaveArtifact("connections-filtered");
+    EXPECT_EQ(ListModel().rows.size(), modelRows) << "the model keeps its rows";
+
+    // A click and the keys select the model rows that the shown rows show.
+    gui::ClickRowText(List(), 0);
+    ASSERT_EQ(Selected().size(), 1u);
+    EXPECT_EQ(ModelRowText(Selected()[0]), ShownRows()[0]);
+    gui::Press(WXK_DOWN);
+    ASSERT_EQ(Selected().size(), 1u);
+    EXPECT_EQ(ModelRowText(Selected()[0]), ShownRows()[1]);
+    EXPECT_EQ(List().GetItemState(1, wxLIST_STATE_SELECTED), wxLIST_STATE_SELECTED);
+    EXPECT_EQ(List().GetSelectedItemCount(), 1);
+
+    Refresh();
+    for (const std::string& row : ShownRows()) EXPECT_NE(row.find("sshd"), std::string::npos) << "after a refresh: " << row;
+
+    // A port; then the box emptied shows every row again.
+    gui::Click(FilterBox());
+    gui::Press('A', wxMOD_CONTROL);
+    gui::Type(":443");
+    ASSERT_TRUE(gui::PumpUntil([this] { return !ShownRows().empty() && ShownRows()[0].find(":443") != std::string::npos; }));
+    for (const std::string& row : ShownRows()) EXPECT_NE(row.find(":443"), std::string::npos) << row;
+    gui::Press('A', wxMOD_CONTROL);
+    gui::Press(WXK_BACK);
+    EXPECT_TRUE(gui::PumpUntil([this] { return List().GetItemCount() == static_cast<int>(ListModel().rows.size()); }));
+}
+
+// The box is on the way of Tab from the adapter list to the connection list; Escape and Enter
+// in it act on the sheet (Enter: its default button, OK).
+TEST_F(ConnectionListTest, TheFilterBoxIsInTheTabOrderAndLeavesEscapeAndEnterToTheSheet) {
+    gui::Click(FilterBox());
+    ASSERT_EQ(wxWindow::FindFocus(), &FilterBox());
+    gui::Press(WXK_TAB, wxMOD_SHIFT);  // to the adapter list
+    EXPECT_NE(wxWindow::FindFocus(), &FilterBox());
+    gui::Press(WXK_TAB);
+    EXPECT_EQ(wxWindow::FindFocus(), &FilterBox());
+    gui::Press(WXK_TAB);
+    gui::Press(WXK_DOWN);
+    EXPECT_EQ(Selected().size(), 1u) << "the rows have the focus";
+    for (const int key : {WXK_ESCAPE, WXK_RETURN}) {
+        if (!m_window) {
+            OpenSheet(service::CreateSimBackend());
+            ClickTab(kMonitorPage);
+        }
+        gui::Click(FilterBox());
+        gui::Type("tcp");
+        gui::Press(key);
+        EXPECT_TRUE(gui::PumpUntil([this] { return !m_window; })) << "key " << key;
+    }
 }
 
 TEST_F(ConnectionListTest, ADraggedWidthStaysThroughRefreshes) {

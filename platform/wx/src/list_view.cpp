@@ -10,10 +10,11 @@
 // resumes it.
 //
 // What the view adds of its own, leaving model and page untouched: a click on a column's title
-// sorts the rows by it (again: the other way), kept across refreshes; column widths a person
-// dragged stay until the page's columns change; Ctrl+C and the context menu copy the selected
-// rows, with the titles, as tab-separated text. The view's rows map onto the model's rows
-// through a ListRowOrder.
+// sorts the rows by it (again: the other way), kept across refreshes; a filter box above a list
+// without check boxes shows only the rows with a cell that contains its text; column widths a
+// person dragged stay until the page's columns change; Ctrl+C and the context menu copy the
+// selected rows, with the titles, as tab-separated text. The view's rows map onto the model's
+// rows through a ListRowOrder.
 #include <algorithm>
 #include <map>
 #include <memory>
@@ -28,6 +29,7 @@
 #include "afx/controls.h"
 #include "afx/input.h"
 #include "control_views.h"
+#include "list_filter_box.h"
 #include "list_view_extras.h"
 #include "wxui/list_row_order.h"
 #include "wxui/pictures.h"
@@ -40,6 +42,10 @@ namespace {
 constexpr int kCheckBoxMargin = 5;
 // The header draws a column's title this far in from each of its edges.
 constexpr int kHeaderTextMargin = 5;
+// The filter box takes this many dialog units off the top of the list's rectangle, the gap
+// below it included.
+constexpr int kFilterBoxHeight = 12;
+constexpr int kFilterBoxGap = 2;
 
 int ListFormat(int format) {
     switch (format & 0x3) {
@@ -114,7 +120,13 @@ class ListView : public ControlView {
 public:
     ListView(wxWindow* parent, afx::Control& model, PageContext& context)
         : ControlView(model, context),
-          m_list(new VirtualList(parent, TemplateRect(), HasStyle("border") ? wxBORDER_SIMPLE : wxBORDER_NONE, model, m_order)) {
+          m_filterBox(WantsFilterBox() ? MakeListFilterBox(parent, FilterBoxRect()) : nullptr),
+          m_list(new VirtualList(parent, ListRect(), HasStyle("border") ? wxBORDER_SIMPLE : wxBORDER_NONE, model, m_order)) {
+        if (m_filterBox) {
+            // The box belongs to the list: the model's focus is the list's while the box has it.
+            FollowFocus(*m_filterBox);
+            m_filterBox->Bind(wxEVT_TEXT, &ListView::OnFilterTyped, this);
+        }
         wxWindow* input = m_list->InputWindow();
         FollowFocus(*input);
         input->Bind(wxEVT_LEFT_DOWN, &ListView::OnLeftDown, this);
@@ -131,6 +143,10 @@ public:
 
     void Update(afx::Change change) override {
         ControlView::Update(change);
+        if (m_filterBox && (change == afx::Change::State || change == afx::Change::Redraw)) {
+            m_filterBox->Enable(m_model.enabled);
+            m_filterBox->Show(m_model.visible);
+        }
         switch (change) {
             case afx::Change::State: ShowStyle(); break;
             case afx::Change::Columns: ShowColumns(); break;
@@ -154,6 +170,27 @@ public:
 
 private:
     bool HasCheckBoxes() const { return (m_model.extendedStyle & LVS_EX_CHECKBOXES) != 0; }
+
+    // A list of rows to read gets a filter box; a list of rows to switch by their check boxes
+    // does not, since a filter would hide rows whose boxes are on. Decided as the page's window
+    // is made, after the page set its list's style.
+    bool WantsFilterBox() const { return !HasCheckBoxes(); }
+
+    wxRect FilterBoxRect() const {
+        wxRect rect = TemplateRect();
+        rect.height = m_context.units.ToPixelsY(kFilterBoxHeight);
+        return rect;
+    }
+
+    wxRect ListRect() const {
+        wxRect rect = TemplateRect();
+        if (m_filterBox) {
+            const int taken = m_context.units.ToPixelsY(kFilterBoxHeight + kFilterBoxGap);
+            rect.y += taken;
+            rect.height -= taken;
+        }
+        return rect;
+    }
 
     void ShowStyle() {
         if (m_list->HasCheckBoxes() != HasCheckBoxes()) m_list->EnableCheckBoxes(HasCheckBoxes());
@@ -295,6 +332,14 @@ private:
         SortBy(column, column == m_order.SortColumn() ? !m_order.Ascending() : true);
     }
 
+    void OnFilterTyped(wxCommandEvent& event) {
+        event.Skip();
+        Flush();
+        m_order.SetFilter(FromWx(m_filterBox->GetValue()).str());
+        ShowRows();
+        m_list->Refresh();
+    }
+
     void OnColumnDragged(wxListEvent& event) {
         const int column = event.GetColumn();
         // The list has the new width once the drag's own handling is done.
@@ -370,6 +415,7 @@ private:
     long FocusedShownRow() const { return m_list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_FOCUSED); }
 
     ListRowOrder m_order;  // before m_list, which reads it
+    wxTextCtrl* m_filterBox;  // null for lists without one
     VirtualList* m_list;
     UserColumnWidths m_userWidths;
     unsigned m_pending = 0;
