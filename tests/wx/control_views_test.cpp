@@ -115,6 +115,45 @@ TEST_F(ControlViewsTest, TheViewFollowsTheModel) {
     EXPECT_EQ(static_cast<wxChoice&>(Window(ProbePage::kCombo)).GetSelection(), 2);
 }
 
+// A refresh that drops a row the person sees and adds one: the new row on a highlighted
+// background, the gone one greyed where it was, taking no click and passed over by the keys,
+// both fading; the model never hears of the ghost row.
+TEST_F(ControlViewsTest, NewRowsAreHighlightedAndGoneRowsFadeWithoutTakingInput) {
+    auto& list = static_cast<wxListCtrl&>(Window(ProbePage::kList));
+    gui::Pump(100);  // the rows are on screen
+    CListCtrl& rows = Page().List();
+    rows.SetRedraw(FALSE);
+    rows.DeleteItem(1);
+    rows.InsertItem(3, u"row new", 0);
+    rows.SetItemText(3, 1, u"detail new");
+    rows.SetRedraw(TRUE);
+    // Shown: row 0, the ghost of row 1, rows 2 and 3, the new row, row 4.
+    ASSERT_EQ(list.GetItemCount(), 6);
+    EXPECT_EQ(list.GetItemText(1), "row 1");
+    EXPECT_EQ(list.GetItemText(4), "row new");
+    const wxColour normalText = list.GetItemTextColour(0);
+    EXPECT_TRUE(list.GetItemTextColour(1).IsOk());
+    EXPECT_NE(list.GetItemTextColour(1), normalText) << "the ghost row is greyed";
+    EXPECT_EQ(list.GetItemBackgroundColour(4), wxColour(255, 232, 150)) << "the new row is highlighted";
+    EXPECT_FALSE(list.GetItemBackgroundColour(3).IsOk()) << "an old row is not";
+
+    TakeEvents();
+    gui::ClickRowText(list, 1);
+    EXPECT_THAT(TakeEvents(), ElementsAre()) << "a ghost row takes no click";
+    gui::ClickRowText(list, 2);
+    EXPECT_THAT(TakeEvents(), ElementsAre("click row 1 text"));
+    EXPECT_TRUE(Model(ProbePage::kList).rows[1].selected);
+    gui::Press(WXK_UP);
+    EXPECT_TRUE(Model(ProbePage::kList).rows[0].selected);
+    EXPECT_EQ(list.GetItemState(0, wxLIST_STATE_SELECTED), wxLIST_STATE_SELECTED);
+    EXPECT_EQ(list.GetSelectedItemCount(), 1);
+
+    ASSERT_TRUE(gui::PumpUntil([&] { return list.GetItemCount() == 5; }, 4000)) << "the ghost row goes";
+    EXPECT_EQ(list.GetItemText(3), "row new");
+    EXPECT_EQ(list.GetItemState(0, wxLIST_STATE_SELECTED), wxLIST_STATE_SELECTED);
+    EXPECT_TRUE(gui::PumpUntil([&] { return !list.GetItemBackgroundColour(3).IsOk(); }, 4000)) << "the highlight goes";
+}
+
 TEST_F(ControlViewsTest, SuspendedRedrawingWaitsForTheRepaint) {
     auto& list = static_cast<wxListCtrl&>(Window(ProbePage::kList));
     Page().List().SetRedraw(FALSE);
@@ -122,7 +161,8 @@ TEST_F(ControlViewsTest, SuspendedRedrawingWaitsForTheRepaint) {
     for (int row = 0; row < 1000; ++row) Page().List().InsertItem(row, u"new");
     EXPECT_EQ(list.GetItemCount(), 5);
     Page().List().SetRedraw(TRUE);
-    EXPECT_EQ(list.GetItemCount(), 1000);
+    EXPECT_EQ(list.GetItemCount(), 1005) << "the five rows gone fade out where they were";
+    EXPECT_TRUE(gui::PumpUntil([&] { return list.GetItemCount() == 1000; }));
     EXPECT_EQ(list.GetItemText(999), "new");
 }
 

@@ -43,9 +43,9 @@ protected:
     // The text field right above the list.
     wxTextCtrl& FilterBox() const {
         for (wxWindow* child : List().GetParent()->GetChildren())
-            if (auto* box = wxDynamicCast(child, wxTextCtrl); box && box->GetRect().GetBottom() < List().GetRect().GetTop() &&
-                                                               box->GetRect().x == List().GetRect().x)
-                return *box;
+            if (child->IsKindOf(wxCLASSINFO(wxTextCtrl)) && child->GetRect().GetBottom() < List().GetRect().GetTop() &&
+                child->GetRect().x == List().GetRect().x)
+                return static_cast<wxTextCtrl&>(*child);
         throw std::runtime_error("no filter box");
     }
     // The process and address cells of the rows shown.
@@ -166,6 +166,32 @@ TEST_F(ConnectionListTest, TheFilterBoxIsInTheTabOrderAndLeavesEscapeAndEnterToT
         gui::Press(key);
         EXPECT_TRUE(gui::PumpUntil([this] { return !m_window; })) << "key " << key;
     }
+}
+
+// Local connections shown and hidden again: the rows that come are highlighted, those that go
+// stay greyed where they were for a moment.
+TEST_F(ConnectionListTest, RowsThatComeAreHighlightedAndRowsThatGoFade) {
+    const int before = List().GetItemCount();
+    const wxColour normal = List().GetItemTextColour(0);
+    Refresh();  // local connections on
+    const int with = static_cast<int>(ListModel().rows.size());
+    ASSERT_GT(with, before);
+    int highlighted = 0;
+    for (int i = 0; i < List().GetItemCount(); ++i) highlighted += List().GetItemBackgroundColour(i).IsOk();
+    EXPECT_EQ(highlighted, with - before);
+    SaveArtifact("connections-new-rows");
+
+    ASSERT_TRUE(gui::PumpUntil([&] { return !List().GetItemBackgroundColour(List().GetItemCount() - 1).IsOk(); }, 5000));
+    List().EnsureVisible(List().GetItemCount() - 1);
+    gui::Pump(200);
+    Refresh();  // and off again
+    ASSERT_EQ(static_cast<int>(ListModel().rows.size()), before);
+    int greyed = 0;
+    for (int i = 0; i < List().GetItemCount(); ++i) greyed += List().GetItemTextColour(i).IsOk() && List().GetItemTextColour(i) != normal;
+    EXPECT_GT(greyed, 0);
+    EXPECT_EQ(List().GetItemCount(), before + greyed);
+    SaveArtifact("connections-gone-rows");
+    EXPECT_TRUE(gui::PumpUntil([&] { return List().GetItemCount() == before; }, 4000));
 }
 
 TEST_F(ConnectionListTest, ADraggedWidthStaysThroughRefreshes) {

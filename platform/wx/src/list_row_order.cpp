@@ -115,6 +115,11 @@ bool SameRows(const std::vector<int>& last, const std::vector<int>& ascending, s
 
 }  // namespace
 
+bool ReadsAsAddress(const CString& cell) {
+    SortKey key;
+    return ParseAddress(ToUtf8(cell), key);
+}
+
 ListRowOrder::ListRowOrder() = default;
 ListRowOrder::~ListRowOrder() = default;
 

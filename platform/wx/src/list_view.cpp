@@ -13,9 +13,12 @@
 // sorts the rows by it (again: the other way), kept across refreshes; a filter box above a list
 // without check boxes shows only the rows with a cell that contains its text; column widths a
 // person dragged stay until the page's columns change; Ctrl+C and the context menu copy the
-// selected rows, with the titles, as tab-separated text. The view's rows map onto the model's
-// rows through a ListRowOrder.
+// selected rows, with the titles, as tab-separated text; new rows are highlighted for a moment
+// and rows the person saw go greyed and fading (RowMarks). The view's rows map onto the model's
+// rows through a ListRowOrder and the ghost rows placed among them.
 #include <algorithm>
+#include <array>
+#include <chrono>
 #include <map>
 #include <memory>
 #include <utility>
@@ -25,12 +28,14 @@
 #include <wx/listctrl.h>
 #include <wx/menu.h>
 #include <wx/renderer.h>
+#include <wx/timer.h>
 
 #include "afx/controls.h"
 #include "afx/input.h"
 #include "control_views.h"
 #include "list_filter_box.h"
 #include "list_view_extras.h"
+#include "wxui/list_row_marks.h"
 #include "wxui/list_row_order.h"
 #include "wxui/pictures.h"
 #include "wxui/text.h"
@@ -46,6 +51,16 @@ constexpr int kHeaderTextMargin = 5;
 // below it included.
 constexpr int kFilterBoxHeight = 12;
 constexpr int kFilterBoxGap = 2;
+// Marked rows fade in this many steps, a step every kFadeStepMs.
+constexpr int kFadeSteps = 4;
+constexpr int kFadeStepMs = 250;
+// A new row's background before it fades into the list's.
+const wxColour kNewRowBackground(255, 232, 150);
+
+wxColour Blend(const wxColour& from, const wxColour& to, double share) {
+    const auto mix = [share](unsigned char a, unsigned char b) { return static_cast<unsigned char>(a + (b - a) * share); };
+    return wxColour(mix(from.Red(), to.Red()), mix(from.Green(), to.Green()), mix(from.Blue(), to.Blue()));
+}
 
 int ListFormat(int format) {
     switch (format & 0x3) {
@@ -57,10 +72,15 @@ int ListFormat(int format) {
 
 class VirtualList : public wxListCtrl {
 public:
-    VirtualList(wxWindow* parent, const wxRect& rect, long border, const afx::Control& model, const ListRowOrder& order)
+    VirtualList(wxWindow* parent, const wxRect& rect, long border, const afx::Control& model, const ListRowOrder& order,
+                const RowMarks& marks)
         : wxListCtrl(parent, wxID_ANY, rect.GetPosition(), rect.GetSize(), wxLC_REPORT | wxLC_VIRTUAL | border),
           m_model(model),
-          m_order(order) {}
+          m_order(order),
+          m_marks(marks) {}
+
+    // The model row a shown row shows; -1 for a ghost row.
+    int ModelRowAt(long shown) const { return m_order.ModelRow(m_marks.Shown().OrderRow(static_cast<int>(shown))); }
 
     // The window that gets the list's mouse and keyboard input.
     wxWindow* InputWindow() {
@@ -80,8 +100,26 @@ public:
 
     wxString OnGetItemText(long item, long column) const override {
         const afx::ListRow* row = Row(item);
-        if (!row || column < 0 || column >= static_cast<long>(row->cells.size())) return {};
-        return ToWx(row->cells[static_cast<size_t>(column)]);
+        const std::vector<CString>* cells = row ? &row->cells : m_marks.GhostCells(static_cast<int>(item));
+        if (!cells || column < 0 || column >= static_cast<long>(cells->size())) return {};
+        return ToWx((*cells)[static_cast<size_t>(column)]);
+    }
+
+    // New rows on a background that fades into the list's; ghost rows in grey that fades too.
+    wxItemAttr* OnGetItemAttr(long item) const override {
+        const auto now = RowMarks::Clock::now();
+        const auto step = [](double fade) { return std::min(kFadeSteps - 1, static_cast<int>(fade * kFadeSteps)); };
+        if (const double fade = m_marks.GhostFade(static_cast<int>(item), now); fade >= 0) {
+            wxItemAttr& attr = m_attrs[static_cast<size_t>(kFadeSteps + step(fade))];
+            attr.SetTextColour(Blend(*wxLIGHT_GREY, GetBackgroundColour(), 0.2 + 0.6 * step(fade) / kFadeSteps));
+            return &attr;
+        }
+        if (const double fade = m_marks.NewFade(ModelRowAt(item), now); fade >= 0) {
+            wxItemAttr& attr = m_attrs[static_cast<size_t>(step(fade))];
+            attr.SetBackgroundColour(Blend(kNewRowBackground, GetBackgroundColour(), static_cast<double>(step(fade)) / kFadeSteps));
+            return &attr;
+        }
+        return nullptr;
     }
 
     int OnGetItemImage(long item) const override {
@@ -99,7 +137,7 @@ public:
 private:
     // Rows beyond the model's are asked for while a suspended redraw has not caught up yet.
     const afx::ListRow* Row(long item) const {
-        const int row = m_order.ModelRow(static_cast<int>(item));
+        const int row = ModelRowAt(item);
         return row >= 0 && row < static_cast<int>(m_model.rows.size()) ? &m_model.rows[static_cast<size_t>(row)] : nullptr;
     }
 
@@ -112,6 +150,9 @@ private:
 
     const afx::Control& m_model;
     const ListRowOrder& m_order;
+    const RowMarks& m_marks;
+    // The list keeps the attribute it is given while it paints the row: one per step and kind.
+    mutable std::array<wxItemAttr, 2 * kFadeSteps> m_attrs;
     std::unique_ptr<wxImageList> m_images;
     mutable std::map<HICON, int> m_slots;  // icon -> index in m_images
 };
@@ -121,7 +162,7 @@ public:
     ListView(wxWindow* parent, afx::Control& model, PageContext& context)
         : ControlView(model, context),
           m_filterBox(WantsFilterBox() ? MakeListFilterBox(parent, FilterBoxRect()) : nullptr),
-          m_list(new VirtualList(parent, ListRect(), HasStyle("border") ? wxBORDER_SIMPLE : wxBORDER_NONE, model, m_order)) {
+          m_list(new VirtualList(parent, ListRect(), HasStyle("border") ? wxBORDER_SIMPLE : wxBORDER_NONE, model, m_order, m_marks)) {
         if (m_filterBox) {
             // The box belongs to the list: the model's focus is the list's while the box has it.
             FollowFocus(*m_filterBox);
@@ -134,6 +175,8 @@ public:
             input->Bind(type, [](wxMouseEvent&) {});
         input->Bind(wxEVT_RIGHT_DOWN, &ListView::OnRightDown, this);
         input->Bind(wxEVT_KEY_DOWN, &ListView::OnKeyDown, this);
+        input->Bind(wxEVT_PAINT, &ListView::OnPaint, this);
+        m_fade.Bind(wxEVT_TIMER, &ListView::OnFadeStep, this);
         m_list->Bind(wxEVT_LIST_COL_CLICK, &ListView::OnColumnClick, this);
         m_list->Bind(wxEVT_LIST_COL_END_DRAG, &ListView::OnColumnDragged, this);
         Update(afx::Change::Redraw);
@@ -152,7 +195,8 @@ public:
             case afx::Change::Columns: ShowColumns(); break;
             case afx::Change::Rows: Later(kRows); break;
             // Sorted or filtered rows may move with their cells.
-            case afx::Change::Cells: Later(m_order.IsIdentity() ? kPaint : kRows); break;
+            // Cells may also change a row's identity, where rows are marked.
+            case afx::Change::Cells: Later(m_order.IsIdentity() && m_model.rows.size() > RowMarks::kLimit ? kPaint : kRows); break;
             case afx::Change::Selection: Later(kSelection); break;
             case afx::Change::Images: Later(kImages); break;
             case afx::Change::Redraw:
@@ -252,14 +296,36 @@ private:
 
     void ShowRows() {
         m_order.Update(m_model.rows);
-        if (m_list->GetItemCount() != m_order.Count()) {
+        m_marks.Compare(m_model, m_order, RowMarks::Clock::now());
+        if (m_marks.Fading() && !m_fade.IsRunning()) m_fade.Start(kFadeStepMs);
+        ShowCount();
+    }
+
+    void ShowCount() {
+        const int count = m_marks.Shown().Count();
+        if (m_list->GetItemCount() != count) {
             // Whatever the list keeps of its selection across a new count, none of it stays.
-            m_list->SetItemCount(m_order.Count());
+            m_list->SetItemCount(count);
             for (const long row : m_shownSelection)
                 if (row < m_list->GetItemCount()) m_list->SetItemState(row, 0, wxLIST_STATE_SELECTED);
             m_shownSelection.clear();
         }
         ShowSelection();
+    }
+
+    // The shown row of a model row; -1 where it is filtered out.
+    int ShownRow(int modelRow) const { return m_marks.Shown().ShownRow(m_order.ViewRow(modelRow)); }
+
+    // The rows a person sees are what the next comparison finds gone.
+    void OnPaint(wxPaintEvent& event) {
+        event.Skip();
+        if (m_pending == 0) m_marks.Remember(m_model, m_order, static_cast<int>(m_list->GetTopItem()), m_list->GetCountPerPage() + 1);
+    }
+
+    void OnFadeStep(wxTimerEvent&) {
+        if (m_marks.Expire(RowMarks::Clock::now())) ShowCount();
+        if (!m_marks.Fading()) m_fade.Stop();
+        m_list->Refresh();
     }
 
     // Only the rows whose selection changed are told to the list: clearing all of them would
@@ -268,7 +334,7 @@ private:
         std::vector<long> selected;
         for (size_t i = 0; i < m_model.rows.size(); ++i)
             if (m_model.rows[i].selected)
-                if (const int shown = m_order.ViewRow(static_cast<int>(i)); shown >= 0) selected.push_back(shown);
+                if (const int shown = ShownRow(static_cast<int>(i)); shown >= 0) selected.push_back(shown);
         std::sort(selected.begin(), selected.end());
         const long count = m_list->GetItemCount();
         for (const long row : m_shownSelection)
@@ -277,7 +343,7 @@ private:
             if (!std::binary_search(m_shownSelection.begin(), m_shownSelection.end(), row))
                 m_list->SetItemState(row, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
         m_shownSelection = std::move(selected);
-        const int focused = m_order.ViewRow(m_model.focusedRow);
+        const int focused = ShownRow(m_model.focusedRow);
         if (focused >= 0) m_list->SetItemState(focused, wxLIST_STATE_FOCUSED, wxLIST_STATE_FOCUSED);
         ShowScrolledRow();
     }
@@ -288,7 +354,7 @@ private:
         const long count = m_list->GetItemCount();
         if (m_model.showRowRequests != m_seenShowRequests) {
             m_seenShowRequests = m_model.showRowRequests;
-            const int shown = m_order.ViewRow(m_model.shownRow);
+            const int shown = ShownRow(m_model.shownRow);
             if (shown >= 0 && shown < count) m_list->EnsureVisible(shown);
         } else if (m_model.topRow == 0 && m_shownTopRow != 0 && count > 0) {
             m_list->EnsureVisible(0);
@@ -298,6 +364,7 @@ private:
 
     void SortBy(int column, bool ascending) {
         m_order.SortBy(column, ascending);
+        m_marks.Forget();
         ShowSortIndicator();
         ShowRows();
     }
@@ -336,6 +403,7 @@ private:
         event.Skip();
         Flush();
         m_order.SetFilter(FromWx(m_filterBox->GetValue()).str());
+        m_marks.Forget();
         ShowRows();
         m_list->Refresh();
     }
@@ -354,7 +422,7 @@ private:
         m_list->InputWindow()->SetFocus();
         int flags = 0;
         const long shown = m_list->HitTest(event.GetPosition(), flags);
-        const int row = m_order.ModelRow(static_cast<int>(shown));
+        const int row = m_list->ModelRowAt(shown);  // -1 for a ghost row, which takes no click
         if (shown == wxNOT_FOUND || row < 0 || !AcceptingInput()) return;
         m_list->SetItemState(shown, wxLIST_STATE_FOCUSED, wxLIST_STATE_FOCUSED);
         int x = 0, y = 0;
@@ -383,7 +451,7 @@ private:
         ListKey key = ListKey::Down;
         switch (code) {
             case WXK_SPACE: {
-                const int focused = m_model.focusedRow >= 0 ? m_model.focusedRow : m_order.ModelRow(FocusedShownRow());
+                const int focused = m_model.focusedRow >= 0 ? m_model.focusedRow : m_list->ModelRowAt(FocusedShownRow());
                 if (focused >= 0 && HasCheckBoxes() && AcceptingInput()) afx::input::PressSpaceOnRow(Page(), m_model.id, focused);
                 return;
             }
@@ -415,6 +483,8 @@ private:
     long FocusedShownRow() const { return m_list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_FOCUSED); }
 
     ListRowOrder m_order;  // before m_list, which reads it
+    RowMarks m_marks;      // likewise
+    wxTimer m_fade;
     wxTextCtrl* m_filterBox;  // null for lists without one
     VirtualList* m_list;
     UserColumnWidths m_userWidths;

@@ -11,6 +11,10 @@
 
 namespace wxui {
 
+// "192.0.2.1", "192.0.2.1:80", "0.0.0.0:*", "[2001:db8::1]:443", "::1": a cell the sort takes as
+// an address.
+bool ReadsAsAddress(const CString& cell);
+
 class ListRowOrder {
 public:
     ListRowOrder();
