@@ -1,7 +1,8 @@
 // The simulated machine at 2,000 and 20,000 endpoints: the endpoint list with as many processes as
 // endpoints against the same list owned by 40 processes (measured side by side, so a lookup that
-// grows with the processes shows as a ratio above 1), the rate list, loading the scenario, and a
-// query and a change on the large machine, with and without a state file.
+// grows with the processes shows as a ratio above 1), the rate list, loading the scenario, a
+// query and a change on the large machine, with and without a state file, and firewall changes
+// beside 1,000 and 100,000 exceptions.
 #include <benchmark/benchmark.h>
 #include <time.h>
 #include <unistd.h>
@@ -144,6 +145,20 @@ void BM_Change(benchmark::State& state) {
     }
 }
 
+// Adding a port exception and removing it again, beside as many program exceptions as given;
+// each change copies the firewall to put it back should it be refused.
+void BM_FirewallChange(benchmark::State& state) {
+    std::string scenario = "<scenario><firewall on=\"yes\">\n";
+    for (int n = 0; n < state.range(0); ++n)
+        scenario += "<app path=\"/opt/programs/p" + std::to_string(n) + "/bin/p\"/>\n";
+    Machine machine(scenario + "</firewall></scenario>\n");
+    const std::string port = "<PortInfo><PortNum>8080</PortNum><IPProtocol>TCP</IPProtocol><Name>Proxy</Name></PortInfo>";
+    for (auto _ : state) {
+        machine.Ask(Command::FirewallPortAdd, port, "SZ");
+        machine.Ask(Command::FirewallPortRemove, "DW**8080%%SZ**TCP", "DWSZ");
+    }
+}
+
 }  // namespace
 
 BENCHMARK(BM_EndpointList)->Arg(2000)->Arg(20000)->ArgName("endpoints")->UseManualTime()->Unit(benchmark::kMillisecond);
@@ -157,5 +172,6 @@ BENCHMARK(BM_ScenarioLoad)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SmallQuery)->Arg(2000)->Arg(20000)->ArgName("endpoints")->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Change)->ArgsProduct({{2000, 20000}, {0, 1}})->ArgNames({"endpoints", "state_file"})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FirewallChange)->Arg(1000)->Arg(100000)->ArgName("exceptions")->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

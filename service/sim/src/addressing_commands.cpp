@@ -84,7 +84,7 @@ std::string GetConnInfo(Request& request) {
     AnswerDocument answer("ConnInfo");
     AppendTextElement(answer.Root(), "ConnTime", std::to_string(std::clamp<int64_t>(seconds, 0, 0x7FFFFFFF)));
     AppendTextElement(answer.Root(), "BandWidth", std::to_string(adapter.speed));
-    AppendTextElement(answer.Root(), "FireWalled", request.machine.firewall.on && adapter.firewalled ? "1" : "0");
+    AppendTextElement(answer.Root(), "FireWalled", request.machine.firewall.On() && adapter.firewalled ? "1" : "0");
     return answer.Text();
 }
 

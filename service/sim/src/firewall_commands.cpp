@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cctype>
+#include <optional>
 
 #include "answer_document.h"
 #include "commands.h"
@@ -14,21 +15,29 @@ std::string PortName(int port, const std::string& protocol) { return std::to_str
 // The machine keeps ports as number and protocol text.
 std::pair<int, std::string> PortOf(const PortKey& key) { return {key.port, ProtocolText(key.protocol)}; }
 
-AppException& AppWithPath(Firewall& firewall, const std::string& path) {
-    const auto found = std::ranges::find(firewall.apps, path, &AppException::path);
-    if (found == firewall.apps.end()) throw CommandError("no program exception for \"" + path + "\"");
+std::optional<size_t> FindApp(const Firewall& firewall, const std::string& path) {
+    const auto found = std::ranges::find(firewall.Apps(), path, &AppException::path);
+    if (found == firewall.Apps().end()) return std::nullopt;
+    return static_cast<size_t>(found - firewall.Apps().begin());
+}
+
+size_t AppWithPath(const Firewall& firewall, const std::string& path) {
+    const std::optional<size_t> found = FindApp(firewall, path);
+    if (!found) throw CommandError("no program exception for \"" + path + "\"");
     return *found;
 }
 
-std::vector<PortException>::iterator PortAt(Firewall& firewall, int port, const std::string& protocol) {
-    return std::ranges::find_if(firewall.ports, [&](const PortException& exception) {
+std::optional<size_t> FindPort(const Firewall& firewall, int port, const std::string& protocol) {
+    const auto found = std::ranges::find_if(firewall.Ports(), [&](const PortException& exception) {
         return exception.port == port && exception.protocol == protocol;
     });
+    if (found == firewall.Ports().end()) return std::nullopt;
+    return static_cast<size_t>(found - firewall.Ports().begin());
 }
 
-PortException& PortWith(Firewall& firewall, int port, const std::string& protocol) {
-    const auto found = PortAt(firewall, port, protocol);
-    if (found == firewall.ports.end()) throw CommandError("no port exception for " + PortName(port, protocol));
+size_t PortWith(const Firewall& firewall, int port, const std::string& protocol) {
+    const std::optional<size_t> found = FindPort(firewall, port, protocol);
+    if (!found) throw CommandError("no port exception for " + PortName(port, protocol));
     return *found;
 }
 
@@ -39,38 +48,37 @@ void AppendScopeAndAction(pugi::xml_node parent, const std::string& scope, bool 
 
 }  // namespace
 
-std::string FirewallIsOn(Request& request) { return request.machine.firewall.on ? "1" : "0"; }
+std::string FirewallIsOn(Request& request) { return request.machine.firewall.On() ? "1" : "0"; }
 
 std::string FirewallEnable(Request& request) {
-    request.machine.firewall.on = true;
+    request.machine.firewall.SetOn(true);
     return "";
 }
 
 std::string FirewallDisable(Request& request) {
-    request.machine.firewall.on = false;
+    request.machine.firewall.SetOn(false);
     return "";
 }
 
 std::string FirewallAppAdd(Request& request) {
     Firewall& firewall = request.machine.firewall;
     const std::string path = ReadProgramPath(request.params);
-    if (std::ranges::find(firewall.apps, path, &AppException::path) != firewall.apps.end())
-        throw CommandError("\"" + path + "\" already has a program exception");
-    firewall.apps.push_back({path, ProgramName(path), "*", true});
+    if (FindApp(firewall, path)) throw CommandError("\"" + path + "\" already has a program exception");
+    firewall.AddApp({path, ProgramName(path), "*", true});
     return "";
 }
 
 std::string FirewallAppRemove(Request& request) {
     Firewall& firewall = request.machine.firewall;
-    const AppException& app = AppWithPath(firewall, ReadProgramPath(request.params));
-    std::erase_if(firewall.apps, [&](const AppException& other) { return &other == &app; });
+    firewall.RemoveApp(AppWithPath(firewall, ReadProgramPath(request.params)));
     return "";
 }
 
-// One unknown exception refuses the whole document: the changes made before it are put back.
+// One unknown exception refuses the whole document: the changes made before it are undone.
 std::string FirewallAppEnable(Request& request) {
+    Firewall& firewall = request.machine.firewall;
     for (const ProgramSwitch& change : ReadProgramSwitches(request.params))
-        AppWithPath(request.machine.firewall, change.path).enabled = change.enabled;
+        firewall.EnableApp(AppWithPath(firewall, change.path), change.enabled);
     return "";
 }
 
@@ -78,24 +86,23 @@ std::string FirewallPortAdd(Request& request) {
     const PortAddition addition = ReadPortInfo(request.params);
     const auto [port, protocol] = PortOf(addition.key);
     Firewall& firewall = request.machine.firewall;
-    if (PortAt(firewall, port, protocol) != firewall.ports.end())
-        throw CommandError(PortName(port, protocol) + " already has a port exception");
-    firewall.ports.push_back({port, protocol, addition.name, "*", true});
+    if (FindPort(firewall, port, protocol)) throw CommandError(PortName(port, protocol) + " already has a port exception");
+    firewall.AddPort({port, protocol, addition.name, "*", true});
     return "";
 }
 
 std::string FirewallPortRemove(Request& request) {
     const auto [port, protocol] = PortOf(ReadPortRemoval(request.params));
     Firewall& firewall = request.machine.firewall;
-    const PortException& exception = PortWith(firewall, port, protocol);
-    std::erase_if(firewall.ports, [&](const PortException& other) { return &other == &exception; });
+    firewall.RemovePort(PortWith(firewall, port, protocol));
     return "";
 }
 
 std::string FirewallPortEnable(Request& request) {
+    Firewall& firewall = request.machine.firewall;
     for (const PortSwitch& change : ReadPortSwitches(request.params)) {
         const auto [port, protocol] = PortOf(change.key);
-        PortWith(request.machine.firewall, port, protocol).enabled = change.enabled;
+        firewall.EnablePort(PortWith(firewall, port, protocol), change.enabled);
     }
     return "";
 }
@@ -104,13 +111,13 @@ std::string FirewallGetException(Request& request) {
     const Firewall& firewall = request.machine.firewall;
     AnswerDocument answer("Exceptions");
     pugi::xml_node apps = answer.Root().append_child("Apps");
-    for (const AppException& app : firewall.apps) {
+    for (const AppException& app : firewall.Apps()) {
         AppendTextElement(apps, "Path", app.path);
         AppendScopeAndAction(apps, app.scope, app.enabled);
         AppendTextElement(apps, "Name", app.name);
     }
     pugi::xml_node ports = answer.Root().append_child("Ports");
-    for (const PortException& port : firewall.ports) {
+    for (const PortException& port : firewall.Ports()) {
         AppendTextElement(ports, "Port", std::to_string(port.port));
         AppendTextElement(ports, "Protocol", port.protocol);
         AppendScopeAndAction(ports, port.scope, port.enabled);

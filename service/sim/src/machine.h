@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "firewall.h"
 #include "process_table.h"
 #include "service/command_table.h"
 
@@ -83,27 +84,6 @@ struct Endpoint {
     int64_t cycleSeconds = 0;  // 0: always open; else open lifetime seconds out of every cycle
     int64_t lifetimeSeconds = 0;
     int64_t offsetSeconds = 0;
-};
-
-struct AppException {
-    std::string path;
-    std::string name;
-    std::string scope = "*";
-    bool enabled = true;
-};
-
-struct PortException {
-    int port = 0;
-    std::string protocol;  // "TCP" or "UDP"
-    std::string name;
-    std::string scope = "*";
-    bool enabled = true;
-};
-
-struct Firewall {
-    bool on = true;
-    std::vector<AppException> apps;
-    std::vector<PortException> ports;
 };
 
 struct Fault {

@@ -14,13 +14,26 @@ std::string RunKeeping(Machine& machine, Value& value, const std::function<std::
     }
 }
 
+// The firewall logs its changes instead.
+std::string RunLogging(Machine& machine, const std::function<std::string(Machine&)>& run) {
+    machine.firewall.OpenLog();
+    try {
+        std::string text = run(machine);
+        machine.firewall.Keep();
+        return text;
+    } catch (...) {
+        machine.firewall.Undo();
+        throw;
+    }
+}
+
 }  // namespace
 
 std::string RunRollingBack(Machine& machine, Part part, const std::function<std::string(Machine&)>& run) {
     switch (part) {
     case Part::Monitor: return RunKeeping(machine, machine.monitor, run);
     case Part::Adapters: return RunKeeping(machine, machine.adapters, run);
-    case Part::Firewall: return RunKeeping(machine, machine.firewall, run);
+    case Part::Firewall: return RunLogging(machine, run);
     case Part::Nothing: break;
     }
     return run(machine);

@@ -1,5 +1,6 @@
-// Running a command so that a refused one leaves the machine as it was: only the part the command
-// may change is copied, and put back when it throws; a command that changes nothing copies nothing.
+// Running a command so that a refused one leaves the machine as it was: the part the command may
+// change is copied and put back when it throws, except the firewall, which can hold many
+// exceptions and undoes its logged changes instead; a command that changes nothing copies nothing.
 #pragma once
 
 #include <functional>

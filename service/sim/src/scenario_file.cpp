@@ -200,7 +200,7 @@ std::string RequiredProtocol(const ElementReader& reader) {
 Firewall ReadFirewall(pugi::xml_node node, const Source& source) {
     const ElementReader reader(node, source, {"on"});
     Firewall firewall;
-    firewall.on = reader.Flag("on", true);
+    firewall.SetOn(reader.Flag("on", true));
     std::unordered_set<std::string> paths;
     std::set<std::pair<int, std::string>> ports;
     for (const pugi::xml_node child : reader.Children({"app", "port"})) {
@@ -209,13 +209,13 @@ Firewall ReadFirewall(pugi::xml_node node, const Source& source) {
             const std::string path = app.RequiredText("path");
             if (!paths.insert(path).second) app.Fail("a second exception for this program");
             const std::string fileName = path.substr(path.find_last_of("/\\") + 1);
-            firewall.apps.push_back({path, app.Text("name", fileName), app.Text("scope", "*"), app.Flag("enabled", true)});
+            firewall.AddApp({path, app.Text("name", fileName), app.Text("scope", "*"), app.Flag("enabled", true)});
         } else {
             const ElementReader port(child, source, {"number", "protocol", "name", "scope", "enabled"});
             PortException exception{static_cast<int>(port.RequiredInteger("number", 1, 65535)), RequiredProtocol(port),
                                     port.RequiredText("name"), port.Text("scope", "*"), port.Flag("enabled", true)};
             if (!ports.emplace(exception.port, exception.protocol).second) port.Fail("a second exception for this port");
-            firewall.ports.push_back(std::move(exception));
+            firewall.AddPort(std::move(exception));
         }
     }
     return firewall;

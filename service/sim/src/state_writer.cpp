@@ -67,15 +67,15 @@ void WriteAdapter(pugi::xml_node parent, const Adapter& adapter, Millis now) {
 
 void WriteFirewall(pugi::xml_node parent, const Firewall& firewall) {
     pugi::xml_node node = parent.append_child("firewall");
-    SetAttribute(node, "on", firewall.on ? "yes" : "no");
-    for (const AppException& app : firewall.apps) {
+    SetAttribute(node, "on", firewall.On() ? "yes" : "no");
+    for (const AppException& app : firewall.Apps()) {
         pugi::xml_node element = node.append_child("app");
         SetAttribute(element, "path", app.path);
         SetAttribute(element, "name", app.name);
         SetAttribute(element, "scope", app.scope);
         SetAttribute(element, "enabled", app.enabled ? "yes" : "no");
     }
-    for (const PortException& port : firewall.ports) {
+    for (const PortException& port : firewall.Ports()) {
         pugi::xml_node element = node.append_child("port");
         SetAttribute(element, "number", std::to_string(port.port));
         SetAttribute(element, "protocol", port.protocol);
