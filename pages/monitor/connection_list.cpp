@@ -20,6 +20,9 @@ using namespace monitor;
 
 namespace {
 
+// Copied into the cells of reused rows, which keep their storage.
+const CString kTcpText = _T("TCP"), kUdpText = _T("UDP"), kNoText;
+
 bool HasColumns(CListCtrl& list) { return list.GetHeaderCtrl()->GetItemCount() > 0; }
 
 void BuildColumns(CListCtrl& list) {
@@ -62,23 +65,25 @@ public:
     }
 
 private:
+    // The texts are copied from the navigator into the cells' own storage, which the cells of a
+    // rewritten list mostly have already.
     void WriteEntry(CMarkup& xml, bool bTcp) {
         StartRow(bTcp);
-        m_list.SetItemText(m_nRow, kColLocal, xml.GetChildData());
+        m_list.SetItemText(m_nRow, kColLocal, xml.GetChildDataRef());
         xml.FindChildElem(_T("Remote"));
-        m_list.SetItemText(m_nRow, kColRemote, xml.GetChildData());
+        m_list.SetItemText(m_nRow, kColRemote, xml.GetChildDataRef());
         if (bTcp) ClearRates();
         xml.FindChildElem(_T("Process"));
-        m_list.SetItemText(m_nRow, kColProcess, xml.GetChildData());
+        m_list.SetItemText(m_nRow, kColProcess, xml.GetChildDataRef());
         xml.FindChildElem(_T("ProPath"));
-        CString path = xml.GetChildData();
+        const CString& path = xml.GetChildDataRef();
         HICON icon = KeptIcon(path);
         if (!icon) icon = ProgramIcon(path);
-        m_list.SetItemText(m_nRow, kColPath, std::move(path));
+        m_list.SetItemText(m_nRow, kColPath, path);
         ShowIcon(icon);
         if (bTcp) {
             xml.FindChildElem(_T("Status"));
-            m_list.SetItemText(m_nRow, kColState, xml.GetChildData());
+            m_list.SetItemText(m_nRow, kColState, xml.GetChildDataRef());
         }
         ++m_nRow;
     }
@@ -86,7 +91,7 @@ private:
     // A reused row loses what the entry does not rewrite: its rates, and for UDP its remote and
     // state.
     void StartRow(bool bTcp) {
-        const CString protocol = bTcp ? _T("TCP") : _T("UDP");
+        const CString& protocol = bTcp ? kTcpText : kUdpText;
         if (m_nReusable == 0) {
             m_nFirstInserted = std::min(m_nFirstInserted, m_nRow);
             m_list.InsertItem(m_nRow, protocol);
@@ -94,16 +99,16 @@ private:
         }
         m_list.SetItemText(m_nRow, kColProtocol, protocol);
         if (!bTcp) {
-            m_list.SetItemText(m_nRow, kColRemote, _T(""));
-            m_list.SetItemText(m_nRow, kColState, _T(""));
+            m_list.SetItemText(m_nRow, kColRemote, kNoText);
+            m_list.SetItemText(m_nRow, kColState, kNoText);
         }
         ClearRates();
         --m_nReusable;
     }
 
     void ClearRates() {
-        m_list.SetItemText(m_nRow, kColDownload, _T(""));
-        m_list.SetItemText(m_nRow, kColUpload, _T(""));
+        m_list.SetItemText(m_nRow, kColDownload, kNoText);
+        m_list.SetItemText(m_nRow, kColUpload, kNoText);
     }
 
     // The icon the row showed before this refresh, when it is a row being reused with this path.

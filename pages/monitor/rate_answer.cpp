@@ -5,21 +5,28 @@
 namespace monitor {
 namespace {
 
-CString NextData(CMarkup& xml, const char16_t* name) {
-    xml.FindChildElem(name);
-    return xml.GetChildData();
+TextSpan Keep(CMarkup& xml, std::u16string& texts) {
+    const CString& text = xml.GetChildDataRef();
+    const TextSpan span{static_cast<uint32_t>(texts.size()), static_cast<uint32_t>(text.GetLength())};
+    texts += text.str();
+    return span;
 }
 
-void ReadBlock(CMarkup& xml, bool bTcp, std::vector<RateEntry>& entries) {
+TextSpan KeepNext(CMarkup& xml, const char16_t* name, std::u16string& texts) {
+    xml.FindChildElem(name);
+    return Keep(xml, texts);
+}
+
+void ReadBlock(CMarkup& xml, bool bTcp, RateAnswer& answer, std::vector<RateEntry>& entries) {
     if (!xml.FindChildElem(bTcp ? _T("TCP") : _T("UDP"))) return;
     xml.IntoElem();
     while (xml.FindChildElem(_T("Local"))) {
         RateEntry entry;
-        entry.local = xml.GetChildData();
-        if (bTcp) entry.remote = NextData(xml, _T("Remote"));
-        entry.up = NextData(xml, _T("Up"));
-        entry.down = NextData(xml, _T("Down"));
-        entries.push_back(std::move(entry));
+        entry.local = Keep(xml, answer.texts);
+        if (bTcp) entry.remote = KeepNext(xml, _T("Remote"), answer.texts);
+        entry.up = KeepNext(xml, _T("Up"), answer.texts);
+        entry.down = KeepNext(xml, _T("Down"), answer.texts);
+        entries.push_back(entry);
     }
     xml.OutOfElem();
 }
@@ -28,8 +35,8 @@ void ReadBlock(CMarkup& xml, bool bTcp, std::vector<RateEntry>& entries) {
 
 RateAnswer ReadRateAnswer(CMarkup& xml) {
     RateAnswer answer;
-    ReadBlock(xml, true, answer.tcp);
-    ReadBlock(xml, false, answer.udp);
+    ReadBlock(xml, true, answer, answer.tcp);
+    ReadBlock(xml, false, answer, answer.udp);
     return answer;
 }
 

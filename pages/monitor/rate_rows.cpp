@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <deque>
 #include <functional>
 #include <optional>
@@ -23,6 +24,15 @@ namespace {
 using Text = std::u16string_view;
 using Endpoint = std::pair<Text, Text>;  // local, remote
 
+// By their units with memcmp, which is faster than the character loop of char_traits<char16_t>.
+bool SameText(Text a, Text b) {
+    return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(char16_t)) == 0);
+}
+
+struct SameLocal {
+    bool operator()(Text a, Text b) const { return SameText(a, b); }
+};
+
 struct EndpointHash {
     size_t operator()(const Endpoint& endpoint) const {
         const size_t local = std::hash<Text>{}(endpoint.first);
@@ -30,7 +40,13 @@ struct EndpointHash {
     }
 };
 
-using LocalIndex = TextIndex<Text, std::hash<Text>>;
+struct SameEndpoint {
+    bool operator()(const Endpoint& a, const Endpoint& b) const {
+        return SameText(a.first, b.first) && SameText(a.second, b.second);
+    }
+};
+
+using LocalIndex = TextIndex<Text, std::hash<Text>, SameLocal>;
 
 Text View(const CString& text) { return text.str(); }
 
@@ -48,7 +64,7 @@ struct NewRow {
     int image = -1;
 };
 
-CString ShownRate(const CString& rate) { return rate == _T("0.00") ? CString() : rate; }
+Text ShownRate(Text rate) { return rate == u"0.00" ? Text() : rate; }
 
 bool IsUdpProtocol(const CString& protocol) {
     return protocol.GetLength() >= 3 && protocol.Left(3).CompareNoCase(_T("UDP")) == 0;
@@ -65,9 +81,10 @@ int TcpBlockEnd(const CListCtrl& list) {
 // when every entry has been seen: the list does not change while its cells are looked up.
 class RatePlan {
 public:
-    RatePlan(CListCtrl& list, CImageList& icons)
+    RatePlan(CListCtrl& list, CImageList& icons, const RateAnswer& answer)
         : m_list(list),
           m_icons(icons),
+          m_answer(answer),
           m_nTcpEnd(TcpBlockEnd(list)),
           m_nUdpRows(list.GetItemCount() - m_nTcpEnd),
           m_nColumnLimit(std::max(1, list.GetHeaderCtrl()->GetItemCount())) {
@@ -75,22 +92,21 @@ public:
     }
 
     void PlanTcp(const RateEntry& entry) {
-        if (const int* known = m_firstTcpEndpoint.Find({View(entry.local), View(entry.remote)}))
-            return SetRates({Block::Tcp, *known}, entry);
+        const Text local = m_answer.Text(entry.local), remote = m_answer.Text(entry.remote);
+        if (const int* known = m_firstTcpEndpoint.Find({local, remote})) return SetRates({Block::Tcp, *known}, entry);
         // During the TCP entries the UDP block holds only listed rows.
-        std::optional<RowRef> candidate = Last(m_lastUdpLocal, Block::Udp, entry.local);
-        if (!candidate) candidate = Last(m_lastTcpLocal, Block::Tcp, entry.local);
+        std::optional<RowRef> candidate = Last(m_lastUdpLocal, Block::Udp, local);
+        if (!candidate) candidate = Last(m_lastTcpLocal, Block::Tcp, local);
         NewRow row;
         row.image = candidate ? Image(*candidate) : AddDefaultIcon();
-        Put(row, kColProtocol, _T("TCP"));
-        Put(row, kColLocal, entry.local);
-        Put(row, kColRemote, entry.remote);
+        Put(row, kColProtocol, u"TCP");
+        Put(row, kColLocal, local);
+        Put(row, kColRemote, remote);
         CString state = candidate ? Cell(*candidate, kColState) : CString();
         if (state.IsEmpty()) state = LoadLocalizedText(g_strLanguageFile, 13205, _T("IDS_MIB_TCP_STATE_ESTAB"));
-        Put(row, kColState, state);
-        Put(row, kColDownload, ShownRate(entry.up));
-        Put(row, kColUpload, ShownRate(entry.down));
-        Put(row, kColPath, candidate ? Cell(*candidate, kColPath) : CString());
+        Put(row, kColState, View(state));
+        PutRates(row, entry);
+        if (candidate) Put(row, kColPath, View(Cell(*candidate, kColPath)));
         const int index = m_nTcpEnd + static_cast<int>(m_newTcp.size());
         m_newTcp.push_back(std::move(row));
         const NewRow& planned = m_newTcp.back();
@@ -99,18 +115,18 @@ public:
     }
 
     void PlanUdp(const RateEntry& entry) {
-        if (const int* known = m_firstUdpLocal.Find(View(entry.local))) return SetRates({Block::Udp, *known}, entry);
-        const std::optional<RowRef> candidate = Last(m_lastTcpLocal, Block::Tcp, entry.local);
+        const Text local = m_answer.Text(entry.local);
+        if (const int* known = m_firstUdpLocal.Find(local)) return SetRates({Block::Udp, *known}, entry);
+        const std::optional<RowRef> candidate = Last(m_lastTcpLocal, Block::Tcp, local);
         NewRow row;
         row.image = candidate ? Image(*candidate) : AddDefaultIcon();
-        Put(row, kColProtocol, _T("UDP"));
+        Put(row, kColProtocol, u"UDP");
         if (candidate) {
-            Put(row, kColProcess, Cell(*candidate, kColProcess));
-            Put(row, kColPath, Cell(*candidate, kColPath));
+            Put(row, kColProcess, View(Cell(*candidate, kColProcess)));
+            Put(row, kColPath, View(Cell(*candidate, kColPath)));
         }
-        Put(row, kColLocal, entry.local);
-        Put(row, kColDownload, ShownRate(entry.up));
-        Put(row, kColUpload, ShownRate(entry.down));
+        Put(row, kColLocal, local);
+        PutRates(row, entry);
         const int index = m_nUdpRows + static_cast<int>(m_newUdp.size());
         m_newUdp.push_back(std::move(row));
         m_firstUdpLocal.KeepFirst(View(m_newUdp.back().cells[kColLocal]), index);
@@ -119,8 +135,8 @@ public:
     // The listed rows' rates first, while their positions are still those planned with.
     void WriteRows() {
         for (const auto& [row, entry] : m_listedRates) {
-            m_list.SetItemText(row, kColDownload, ShownRate(entry->up));
-            m_list.SetItemText(row, kColUpload, ShownRate(entry->down));
+            m_list.SetItemText(row, kColDownload, CString(ShownRate(m_answer.Text(entry->up))));
+            m_list.SetItemText(row, kColUpload, CString(ShownRate(m_answer.Text(entry->down))));
         }
         Insert(m_nTcpEnd, m_newTcp);
         Insert(m_list.GetItemCount(), m_newUdp);
@@ -141,8 +157,8 @@ private:
         }
     }
 
-    static std::optional<RowRef> Last(const LocalIndex& index, Block block, const CString& local) {
-        const int* row = index.Find(View(local));
+    static std::optional<RowRef> Last(const LocalIndex& index, Block block, Text local) {
+        const int* row = index.Find(local);
         if (!row) return std::nullopt;
         return RowRef{block, *row};
     }
@@ -170,18 +186,19 @@ private:
 
     void SetRates(RowRef ref, const RateEntry& entry) {
         const int listed = ListedRow(ref);
-        if (listed < 0) {
-            Put(Planned(ref), kColDownload, ShownRate(entry.up));
-            Put(Planned(ref), kColUpload, ShownRate(entry.down));
-            return;
-        }
+        if (listed < 0) return PutRates(Planned(ref), entry);
         m_listedRates.emplace_back(listed, &entry);
     }
 
     // A planned row keeps a cell only where the list would: in one of its columns (column 0
     // always), so that later entries see what the list will show.
-    void Put(NewRow& row, int column, const CString& text) const {
-        if (column < m_nColumnLimit) row.cells[static_cast<size_t>(column)] = text;
+    void Put(NewRow& row, int column, Text text) const {
+        if (column < m_nColumnLimit) row.cells[static_cast<size_t>(column)] = CString(text);
+    }
+
+    void PutRates(NewRow& row, const RateEntry& entry) const {
+        Put(row, kColDownload, ShownRate(m_answer.Text(entry.up)));
+        Put(row, kColUpload, ShownRate(m_answer.Text(entry.down)));
     }
 
     int AddDefaultIcon() {
@@ -202,6 +219,7 @@ private:
 
     CListCtrl& m_list;
     CImageList& m_icons;
+    const RateAnswer& m_answer;
     HICON m_hDefaultIcon = nullptr;
     const int m_nTcpEnd;        // the TCP block as listed; planned TCP rows follow it
     const int m_nUdpRows;       // the UDP block as listed; planned UDP rows follow it
@@ -210,7 +228,7 @@ private:
     std::vector<std::pair<int, const RateEntry*>> m_listedRates;  // listed row, entry
     // TCP block: first row of each endpoint, last row of each local text. UDP block: last and
     // first row of each local text.
-    TextIndex<Endpoint, EndpointHash> m_firstTcpEndpoint{static_cast<size_t>(m_nTcpEnd)};
+    TextIndex<Endpoint, EndpointHash, SameEndpoint> m_firstTcpEndpoint{static_cast<size_t>(m_nTcpEnd)};
     LocalIndex m_lastTcpLocal{static_cast<size_t>(m_nTcpEnd)};
     LocalIndex m_lastUdpLocal{static_cast<size_t>(m_nUdpRows)};
     LocalIndex m_firstUdpLocal{static_cast<size_t>(m_nUdpRows)};
@@ -219,7 +237,7 @@ private:
 }  // namespace
 
 void ApplyTrafficRates(CListCtrl& list, CImageList& icons, const RateAnswer& answer) {
-    RatePlan plan(list, icons);
+    RatePlan plan(list, icons, answer);
     for (const RateEntry& entry : answer.tcp) plan.PlanTcp(entry);
     for (const RateEntry& entry : answer.udp) plan.PlanUdp(entry);
     plan.WriteRows();

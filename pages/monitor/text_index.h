@@ -5,12 +5,13 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <utility>
 #include <vector>
 
 namespace monitor {
 
-template <class Key, class Hasher>
+template <class Key, class Hasher, class Equal = std::equal_to<Key>>
 class TextIndex {
 public:
     explicit TextIndex(size_t expected = 0) { m_slots.resize(Capacity(expected)); }
@@ -44,7 +45,7 @@ private:
         const size_t mask = m_slots.size() - 1;
         for (size_t at = hash & mask;; at = (at + 1) & mask) {
             const Slot& slot = m_slots[at];
-            if (!slot.used || (slot.hash == hash && slot.key == key)) return &slot;
+            if (!slot.used || (slot.hash == hash && Equal{}(slot.key, key))) return &slot;
         }
     }
     Slot* Probe(const Key& key, size_t hash) { return const_cast<Slot*>(std::as_const(*this).Probe(key, hash)); }

@@ -111,6 +111,7 @@ TEST(Utf, BulkConversionsMatchTheCodePointByCodePointOnes) {
     std::mt19937 random(19);
     const char16_t units[] = {u'a', u'<', 0x7F, 0x80, 0x7FF, 0x800, 0xFFFF, 0xD800, 0xDBFF, 0xDC00, 0xDFFF, 0xFFFD, 0};
     const unsigned char bytes[] = {'a', 0x7F, 0x80, 0xBF, 0xC0, 0xC1, 0xC2, 0xDF, 0xE0, 0xED, 0xEF, 0xF0, 0xF4, 0xF5, 0xFF, 0};
+    CString reused;  // converted into again and again, whatever its length before
     for (int round = 0; round < 2000; ++round) {
         std::u16string wide;
         std::string narrow;
@@ -125,5 +126,7 @@ TEST(Utf, BulkConversionsMatchTheCodePointByCodePointOnes) {
         }
         ASSERT_EQ(ToUtf8(std::u16string_view(wide)), ReferenceToUtf8(wide));
         ASSERT_EQ(FromUtf8(narrow).str(), ReferenceFromUtf8(narrow));
+        FromUtf8(narrow, reused);
+        ASSERT_EQ(reused.str(), ReferenceFromUtf8(narrow));
     }
 }

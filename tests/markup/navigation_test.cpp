@@ -66,16 +66,24 @@ TEST(MarkupNavigation, OutOfElemContinuesAfterTheElementLeft) {
     EXPECT_FALSE(xml.OutOfElem()) << "the root's level has no parent to return to";
 }
 
+// GetChildDataRef gives the same texts as GetChildData, whatever the navigator's text held before.
 TEST(MarkupNavigation, ChildDataOnlyForAChildJustFound) {
     CMarkup xml;
-    ASSERT_TRUE(xml.SetDoc(u"<r><a>x<![CDATA[<y>]]><b>not mine</b>z</a><c>c</c></r>"));
-    EXPECT_EQ(xml.GetChildData(), u"") << "nothing found yet";
+    ASSERT_TRUE(xml.SetDoc(u"<r><a>x<![CDATA[<y>]]><b>not mine</b>z</a><c>c</c><d>longer text</d></r>"));
+    const auto expectData = [&](const char16_t* expected) {
+        EXPECT_EQ(xml.GetChildData(), expected);
+        EXPECT_EQ(xml.GetChildDataRef(), expected);
+    };
+    expectData(u"");  // nothing found yet
     ASSERT_TRUE(xml.FindChildElem(u"a"));
-    EXPECT_EQ(xml.GetChildData(), u"x<y>z");
+    expectData(u"x<y>z");
     EXPECT_FALSE(xml.FindChildElem(u"missing"));
-    EXPECT_EQ(xml.GetChildData(), u"");
+    expectData(u"");
     EXPECT_FALSE(xml.FindChildElem(u"r")) << "the root is not its own child";
     EXPECT_TRUE(xml.FindChildElem(u"c")) << "failed searches kept the position after \"a\"";
+    expectData(u"c");
+    EXPECT_TRUE(xml.FindChildElem(u"d"));
+    expectData(u"longer text");
 }
 
 TEST(MarkupNavigation, ANamelessSearchVisitsEveryChildInOrder) {

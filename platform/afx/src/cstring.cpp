@@ -233,11 +233,12 @@ std::string ToUtf8(std::u16string_view text) {
     return out;
 }
 
-// Every byte gives at most one UTF-16 unit but for four-byte forms, which give two: the text never
-// needs more units than it has bytes.
-CString FromUtf8(std::string_view text) {
-    std::u16string out(text.size(), u'\0');
-    char16_t* next = out.data();
+namespace {
+
+// Writes the units of text to out, which has room for one unit per byte: every byte gives at most
+// one unit but for four-byte forms, which give two. The number of units written.
+size_t Utf8ToUnits(std::string_view text, char16_t* out) {
+    char16_t* next = out;
     size_t i = 0;
     while (i < text.size()) {
         if (i + 16 <= text.size() && SixteenAsciiBytes(text.data() + i, next)) {
@@ -284,8 +285,20 @@ CString FromUtf8(std::string_view text) {
             *next++ = static_cast<char16_t>(cp);
         }
     }
-    out.resize(static_cast<size_t>(next - out.data()));
-    return CString(std::move(out));
+    return static_cast<size_t>(next - out);
+}
+
+}  // namespace
+
+CString FromUtf8(std::string_view text) {
+    CString out;
+    FromUtf8(text, out);
+    return out;
+}
+
+void FromUtf8(std::string_view text, CString& into) {
+    into.m_text.resize(text.size());
+    into.m_text.resize(Utf8ToUnits(text, into.m_text.data()));
 }
 
 long long DecimalToInt64(const CString& text) {

@@ -110,16 +110,34 @@ BOOL CListCtrl::DeleteAllItems() {
     return TRUE;
 }
 
-BOOL CListCtrl::SetItemText(int row, int column, const CString& text) { return SetItemText(row, column, CString(text)); }
+// Copied into the cell's own storage, which a rewritten list mostly finds large enough. A row
+// that has to grow first gets a copy, since the text may be one of its cells.
+BOOL CListCtrl::SetItemText(int row, int column, const CString& text) {
+    CString* cell = ExistingCell(row, column);
+    if (!cell) return SetItemText(row, column, CString(text));
+    *cell = text;
+    Changed(afx::Change::Cells);
+    return TRUE;
+}
 
 BOOL CListCtrl::SetItemText(int row, int column, CString&& text) {
-    if (!ValidRow(row) || column < 0 || column >= std::max<int>(1, static_cast<int>(m_control->columns.size())))
-        return FALSE;
+    if (!ValidCell(row, column)) return FALSE;
     auto& cells = m_control->rows[static_cast<size_t>(row)].cells;
     if (static_cast<int>(cells.size()) <= column) cells.resize(static_cast<size_t>(column) + 1);
     cells[static_cast<size_t>(column)] = std::move(text);
     Changed(afx::Change::Cells);
     return TRUE;
+}
+
+// Column 0 is there before the first column is inserted.
+bool CListCtrl::ValidCell(int row, int column) const {
+    return ValidRow(row) && column >= 0 && column < std::max<int>(1, static_cast<int>(m_control->columns.size()));
+}
+
+CString* CListCtrl::ExistingCell(int row, int column) {
+    if (!ValidCell(row, column)) return nullptr;
+    auto& cells = m_control->rows[static_cast<size_t>(row)].cells;
+    return column < static_cast<int>(cells.size()) ? &cells[static_cast<size_t>(column)] : nullptr;
 }
 
 CString CListCtrl::GetItemText(int row, int column) const { return ItemTextRef(row, column); }

@@ -55,6 +55,9 @@ struct CMarkup::Impl {
     pugi::xml_node child;
     bool bChildData = false;  // child was found by the latest search, or just left
     CString strDoc;
+    CString strChildData;  // what GetChildDataRef gave last
+
+    std::string_view ChildText(std::string& joined) const;
 
     void Enter(pugi::xml_node newParent, pugi::xml_node newCurrent) {
         parent = newParent;
@@ -96,17 +99,26 @@ CString CMarkup::GetChildTagName() const {
     return s.bChildData ? FromUtf8(s.child.name()) : CString();
 }
 
-// Most elements hold one text: it is converted straight from the tree, without a joined copy.
-CString CMarkup::GetChildData() const {
-    const Impl& s = *m_impl;
-    if (!s.bChildData) return {};
-    const pugi::xml_node first = s.child.first_child();
+// Most elements hold one text: it is read straight from the tree, without a joined copy.
+std::string_view CMarkup::Impl::ChildText(std::string& joined) const {
+    if (!bChildData) return {};
+    const pugi::xml_node first = child.first_child();
     if (!first) return {};
-    if (!first.next_sibling() && IsText(first)) return FromUtf8(first.value());
-    std::string text;
-    for (const pugi::xml_node node : s.child.children())
-        if (IsText(node)) text += node.value();
-    return FromUtf8(text);
+    if (!first.next_sibling() && IsText(first)) return first.value();
+    for (const pugi::xml_node node : child.children())
+        if (IsText(node)) joined += node.value();
+    return joined;
+}
+
+CString CMarkup::GetChildData() const {
+    std::string joined;
+    return FromUtf8(m_impl->ChildText(joined));
+}
+
+const CString& CMarkup::GetChildDataRef() {
+    std::string joined;
+    FromUtf8(m_impl->ChildText(joined), m_impl->strChildData);
+    return m_impl->strChildData;
 }
 
 bool CMarkup::IntoElem() {

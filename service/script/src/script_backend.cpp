@@ -1,6 +1,7 @@
 #include "service/script_backend.h"
 
 #include <cstdio>
+#include <utility>
 
 namespace service {
 namespace {
@@ -35,14 +36,21 @@ void ScriptBackend::Enqueue(std::string_view commandName, const CString& answer,
 
 int ScriptBackend::Execute(const CommandRecord& record, CString& answer) {
     m_records.push_back(record);
-    Answer given;
     const auto queue = m_queues.find(ToUtf8(record.CommandName));
-    if (queue != m_queues.end() && !queue->second.empty()) {
-        given = queue->second.front();
-        if (!given.repeat) queue->second.pop_front();
+    if (queue == m_queues.end() || queue->second.empty()) {
+        answer = CString();
+        return 0;
     }
-    answer = given.text;
-    return given.returnValue;
+    // A repeated answer is copied once, straight into the answer; any other is moved there.
+    Answer& given = queue->second.front();
+    const int returnValue = given.returnValue;
+    if (given.repeat) {
+        answer = given.text;
+    } else {
+        answer = std::move(given.text);
+        queue->second.pop_front();
+    }
+    return returnValue;
 }
 
 std::string ScriptBackend::FormatRecord(const CommandRecord& record) {

@@ -139,5 +139,7 @@ public:
 
 private:
     bool ValidRow(int row) const;
+    bool ValidCell(int row, int column) const;
+    CString* ExistingCell(int row, int column);  // null where the row is too short or the cell invalid
     CHeaderCtrl m_header{nullptr};
 };

@@ -63,6 +63,8 @@ public:
     static std::u16string FormatList(std::u16string_view format, const std::vector<FormatArg>& args);
 
 private:
+    friend void FromUtf8(std::string_view text, CString& into);
+
     static FormatArg ToArg(const CString& v) { return v.m_text; }
     static FormatArg ToArg(const char16_t* v) { return std::u16string(v ? v : u""); }
     static FormatArg ToArg(double v) { return v; }
@@ -80,6 +82,9 @@ private:
 std::string ToUtf8(const CString& text);
 std::string ToUtf8(std::u16string_view text);
 CString FromUtf8(std::string_view text);
+// The same, written into a text whose storage is kept: converting many texts into one allocates
+// only when a text is longer than all before it.
+void FromUtf8(std::string_view text, CString& into);
 
 // The pages' decimal conversion: leading white space skipped, one sign accepted, digits read up
 // to the first non-digit, 0 without digits. Saturates instead of overflowing.

@@ -77,6 +77,9 @@ public:
     // The text of the child found last: its text and CDATA content, child elements left out.
     // Empty when no child has been found or the latest FindChildElem failed.
     CString GetChildData() const;
+    // The same text, held by the navigator and rewritten by the next call: reading many texts this
+    // way allocates only for a text longer than all before it.
+    const CString& GetChildDataRef();
 
     // False where there is nothing to enter (no current element) or no parent to return to.
     bool IntoElem();
