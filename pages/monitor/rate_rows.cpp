@@ -19,8 +19,8 @@
 namespace monitor {
 namespace {
 
-// The tables look texts up where they are kept, in the listed rows' cells and the planned rows',
-// neither of which moves while the rates are planned.
+// The tables read their keys from the rows, the listed rows' cells and the planned rows', neither
+// of which moves or changes while the rates are planned.
 using Text = std::u16string_view;
 using Endpoint = std::pair<Text, Text>;  // local, remote
 
@@ -45,8 +45,6 @@ struct SameEndpoint {
         return SameText(a.first, b.first) && SameText(a.second, b.second);
     }
 };
-
-using LocalIndex = TextIndex<Text, std::hash<Text>, SameLocal>;
 
 Text View(const CString& text) { return text.str(); }
 
@@ -109,9 +107,9 @@ public:
         if (candidate) Put(row, kColPath, View(Cell(*candidate, kColPath)));
         const int index = m_nTcpEnd + static_cast<int>(m_newTcp.size());
         m_newTcp.push_back(std::move(row));
-        const NewRow& planned = m_newTcp.back();
-        m_firstTcpEndpoint.KeepFirst({View(planned.cells[kColLocal]), View(planned.cells[kColRemote])}, index);
-        m_lastTcpLocal.KeepLast(View(planned.cells[kColLocal]), index);
+        const RowRef planned{Block::Tcp, index};
+        m_firstTcpEndpoint.KeepFirst({View(Cell(planned, kColLocal)), View(Cell(planned, kColRemote))}, index);
+        m_lastTcpLocal.KeepLast(View(Cell(planned, kColLocal)), index);
     }
 
     void PlanUdp(const RateEntry& entry) {
@@ -129,7 +127,7 @@ public:
         PutRates(row, entry);
         const int index = m_nUdpRows + static_cast<int>(m_newUdp.size());
         m_newUdp.push_back(std::move(row));
-        m_firstUdpLocal.KeepFirst(View(m_newUdp.back().cells[kColLocal]), index);
+        m_firstUdpLocal.KeepFirst(View(Cell({Block::Udp, index}, kColLocal)), index);
     }
 
     // The listed rows' rates first, while their positions are still those planned with.
@@ -143,6 +141,21 @@ public:
     }
 
 private:
+    // The keys of the tables, read from a row of the TCP block or of the UDP block.
+    struct EndpointOf {
+        const RatePlan* plan;
+        Endpoint operator()(int index) const {
+            return {View(plan->Cell({Block::Tcp, index}, kColLocal)), View(plan->Cell({Block::Tcp, index}, kColRemote))};
+        }
+    };
+    struct LocalOf {
+        const RatePlan* plan;
+        Block block;
+        Text operator()(int index) const { return View(plan->Cell({block, index}, kColLocal)); }
+    };
+    using EndpointIndex = TextIndex<Endpoint, EndpointHash, EndpointOf, SameEndpoint>;
+    using LocalIndex = TextIndex<Text, std::hash<Text>, LocalOf, SameLocal>;
+
     void IndexListedRows() {
         const int rows = m_list.GetItemCount();
         for (int row = 0; row < m_nTcpEnd; ++row) {
@@ -169,12 +182,13 @@ private:
         return ref.index < m_nUdpRows ? m_nTcpEnd + ref.index : -1;
     }
 
-    NewRow& Planned(RowRef ref) {
+    NewRow& Planned(RowRef ref) { return const_cast<NewRow&>(std::as_const(*this).Planned(ref)); }
+    const NewRow& Planned(RowRef ref) const {
         return ref.block == Block::Tcp ? m_newTcp[static_cast<size_t>(ref.index - m_nTcpEnd)]
                                        : m_newUdp[static_cast<size_t>(ref.index - m_nUdpRows)];
     }
 
-    const CString& Cell(RowRef ref, int column) {
+    const CString& Cell(RowRef ref, int column) const {
         const int listed = ListedRow(ref);
         return listed >= 0 ? m_list.ItemTextRef(listed, column) : Planned(ref).cells[static_cast<size_t>(column)];
     }
@@ -228,10 +242,10 @@ private:
     std::vector<std::pair<int, const RateEntry*>> m_listedRates;  // listed row, entry
     // TCP block: first row of each endpoint, last row of each local text. UDP block: last and
     // first row of each local text.
-    TextIndex<Endpoint, EndpointHash, SameEndpoint> m_firstTcpEndpoint{static_cast<size_t>(m_nTcpEnd)};
-    LocalIndex m_lastTcpLocal{static_cast<size_t>(m_nTcpEnd)};
-    LocalIndex m_lastUdpLocal{static_cast<size_t>(m_nUdpRows)};
-    LocalIndex m_firstUdpLocal{static_cast<size_t>(m_nUdpRows)};
+    EndpointIndex m_firstTcpEndpoint{EndpointOf{this}, static_cast<size_t>(m_nTcpEnd)};
+    LocalIndex m_lastTcpLocal{LocalOf{this, Block::Tcp}, static_cast<size_t>(m_nTcpEnd)};
+    LocalIndex m_lastUdpLocal{LocalOf{this, Block::Udp}, static_cast<size_t>(m_nUdpRows)};
+    LocalIndex m_firstUdpLocal{LocalOf{this, Block::Udp}, static_cast<size_t>(m_nUdpRows)};
 };
 
 }  // namespace

@@ -1,24 +1,28 @@
 // A table from texts (or pairs of them) to row numbers, for the rate update, which builds four of
 // them over every row each time: one flat array of slots with open addressing, so that building
 // it allocates a few times instead of once per row, and a lookup reads one slot instead of
-// following a node. The texts are views: they must stay in place while the table is used.
+// following a node. A slot holds only part of its key's hash and the row number: the key is read
+// back from the row (keyOf) where the hashes agree. So a table over many rows stays small enough
+// for the processor's cache, and it never copies a text.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <utility>
 #include <vector>
 
 namespace monitor {
 
-template <class Key, class Hasher, class Equal = std::equal_to<Key>>
+// keyOf(value) gives the key the value was kept with; values are never negative.
+template <class Key, class Hasher, class KeyOf, class Equal = std::equal_to<Key>>
 class TextIndex {
 public:
-    explicit TextIndex(size_t expected = 0) { m_slots.resize(Capacity(expected)); }
+    explicit TextIndex(KeyOf keyOf, size_t expected = 0) : m_keyOf(std::move(keyOf)), m_slots(Capacity(expected)) {}
 
     const int* Find(const Key& key) const {
         const Slot& slot = *Probe(key, Hasher{}(key));
-        return slot.used ? &slot.value : nullptr;
+        return slot.value != kNone ? &slot.value : nullptr;
     }
     // The first value given for a key stays.
     void KeepFirst(const Key& key, int value) { Put(key, value, false); }
@@ -26,11 +30,11 @@ public:
     void KeepLast(const Key& key, int value) { Put(key, value, true); }
 
 private:
+    static constexpr int kNone = -1;
+
     struct Slot {
-        size_t hash = 0;
-        Key key{};
-        int value = 0;
-        bool used = false;
+        uint32_t hash = 0;  // the low half of the key's
+        int value = kNone;
     };
 
     static size_t Capacity(size_t expected) {
@@ -43,9 +47,10 @@ private:
     // half full, so there always is one.
     const Slot* Probe(const Key& key, size_t hash) const {
         const size_t mask = m_slots.size() - 1;
+        const auto shortHash = static_cast<uint32_t>(hash);
         for (size_t at = hash & mask;; at = (at + 1) & mask) {
             const Slot& slot = m_slots[at];
-            if (!slot.used || (slot.hash == hash && Equal{}(slot.key, key))) return &slot;
+            if (slot.value == kNone || (slot.hash == shortHash && Equal{}(m_keyOf(slot.value), key))) return &slot;
         }
     }
     Slot* Probe(const Key& key, size_t hash) { return const_cast<Slot*>(std::as_const(*this).Probe(key, hash)); }
@@ -53,7 +58,7 @@ private:
     void Put(const Key& key, int value, bool replace) {
         const size_t hash = Hasher{}(key);
         Slot* slot = Probe(key, hash);
-        if (slot->used) {
+        if (slot->value != kNone) {
             if (replace) slot->value = value;
             return;
         }
@@ -61,17 +66,26 @@ private:
             Grow();
             slot = Probe(key, hash);
         }
-        *slot = Slot{hash, key, value, true};
+        *slot = Slot{static_cast<uint32_t>(hash), value};
         ++m_used;
     }
 
+    // The slots move by their keys' hashes, so the keys are read once more, and only here.
     void Grow() {
         std::vector<Slot> old(2 * m_slots.size());
         old.swap(m_slots);
         for (const Slot& slot : old)
-            if (slot.used) *Probe(slot.key, slot.hash) = slot;
+            if (slot.value != kNone) *EmptySlotFor(Hasher{}(m_keyOf(slot.value))) = slot;
     }
 
+    Slot* EmptySlotFor(size_t hash) {
+        const size_t mask = m_slots.size() - 1;
+        size_t at = hash & mask;
+        while (m_slots[at].value != kNone) at = (at + 1) & mask;
+        return &m_slots[at];
+    }
+
+    KeyOf m_keyOf;
     std::vector<Slot> m_slots;
     size_t m_used = 0;
 };

@@ -14,11 +14,14 @@ TEST(TextIndex, AnswersAsAMapKeepingFirstOrLastValues) {
     std::vector<std::u16string> texts;
     for (int n = 0; n < 300; ++n) texts.push_back(u"192.0.2." + std::u16string(static_cast<size_t>(n % 7), u'x') + char16_t(u'0' + n % 10) + char16_t(n));
     for (int round = 0; round < 20; ++round) {
-        monitor::TextIndex<std::u16string_view, std::hash<std::u16string_view>> index(random() % 8);
+        // As the rows a table indexes, a value names its key: value n is kept with text n % 300.
+        const auto textOf = [&](int value) { return std::u16string_view(texts[static_cast<size_t>(value) % texts.size()]); };
+        monitor::TextIndex<std::u16string_view, std::hash<std::u16string_view>, decltype(textOf)> index(textOf, random() % 8);
         std::map<std::u16string_view, int> expected;
         for (int step = 0; step < 2000; ++step) {
-            const std::u16string_view text = texts[random() % texts.size()];
-            const int value = static_cast<int>(random() % 1000);
+            const size_t key = random() % texts.size();
+            const std::u16string_view text = texts[key];
+            const int value = static_cast<int>(key + texts.size() * (random() % 4));
             switch (random() % 3) {
                 case 0:
                     index.KeepFirst(text, value);
