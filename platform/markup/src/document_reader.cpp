@@ -64,21 +64,18 @@ private:
     std::vector<pugi::xml_node> m_dropped;
 };
 
-// The depth check alone, for a text without references, where nothing needs decoding.
-bool NestedWithinLimit(const pugi::xml_document& document) {
-    int depth = 1;  // the root element's
-    for (pugi::xml_node node = document.document_element(); node;) {
-        if (depth > CMarkup::kMaxDepth && node.type() == pugi::node_element) return false;
-        if (const pugi::xml_node child = node.first_child()) {
-            node = child;
-            ++depth;
-            continue;
-        }
-        for (; !node.next_sibling(); --depth)
-            if ((node = node.parent()) == document) return true;
-        node = node.next_sibling();
+// The depth check alone, for a text without references, where nothing needs decoding. The
+// library's own walk costs one call per node, a walk through the node interface several.
+class DepthCheck : public pugi::xml_tree_walker {
+public:
+    bool for_each(pugi::xml_node& node) override {
+        return depth() < CMarkup::kMaxDepth || node.type() != pugi::node_element;  // the root is at walker depth 0
     }
-    return true;
+};
+
+bool NestedWithinLimit(pugi::xml_document& document) {
+    DepthCheck check;
+    return document.traverse(check);
 }
 
 bool DecodeTree(pugi::xml_document& document, const std::string& text) {
