@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -47,7 +48,11 @@ public:
     friend CString operator+(CString a, const CString& b) { a += b; return a; }
     friend CString operator+(CString a, const char16_t* b) { a += CString(b); return a; }
     friend CString operator+(const char16_t* a, const CString& b) { return CString(a) + b; }
-    friend bool operator==(const CString& a, const CString& b) { return a.m_text == b.m_text; }
+    // By memcmp: the standard library compares these characters one at a time.
+    friend bool operator==(const CString& a, const CString& b) {
+        return a.m_text.size() == b.m_text.size() &&
+               std::memcmp(a.m_text.data(), b.m_text.data(), a.m_text.size() * sizeof(char16_t)) == 0;
+    }
     friend bool operator==(const CString& a, const char16_t* b) { return a.m_text == (b ? b : u""); }
     friend auto operator<=>(const CString& a, const CString& b) { return a.m_text <=> b.m_text; }
 
