@@ -19,8 +19,8 @@
 namespace monitor {
 namespace {
 
-// The tables read their keys from the rows, the listed rows' cells and the planned rows', neither
-// of which moves or changes while the rates are planned.
+// The tables hold the texts the answer names, as views of the answer, which does not change while
+// the rates are planned.
 using Text = std::u16string_view;
 using Endpoint = std::pair<Text, Text>;  // local, remote
 
@@ -75,8 +75,30 @@ int TcpBlockEnd(const CListCtrl& list) {
     return rows;
 }
 
+// What the rows hold of one endpoint, or one local text, that the answer names: rows by their
+// position in their block, -1 for none.
+struct EndpointRows {
+    int firstTcp = -1;
+};
+struct LocalRows {
+    int lastTcp = -1;
+    int firstUdp = -1;
+    int lastUdp = -1;
+};
+
+// Of one entry, the records of its endpoint and local text, and of those its new row would show,
+// which lacks the cells the list has no columns for.
+struct EntryKeys {
+    int endpoint = -1, local = -1;
+    int shownEndpoint = -1, shownLocal = -1;
+};
+
 // Plans the new rows and the rates of listed rows against the list as it stands, and writes both
 // when every entry has been seen: the list does not change while its cells are looked up.
+//
+// The texts the answer names are put in tables first; then each listed row is looked up in them
+// once, so that its texts are read from memory once and compared while they are at hand; the
+// planned rows update the tables as they are added.
 class RatePlan {
 public:
     RatePlan(CListCtrl& list, CImageList& icons, const RateAnswer& answer)
@@ -86,20 +108,26 @@ public:
           m_nTcpEnd(TcpBlockEnd(list)),
           m_nUdpRows(list.GetItemCount() - m_nTcpEnd),
           m_nColumnLimit(std::max(1, list.GetHeaderCtrl()->GetItemCount())) {
-        IndexListedRows();
+        KeyEntries(answer.tcp, true, m_tcpKeys);
+        KeyEntries(answer.udp, false, m_udpKeys);
+        FindListedRows();
     }
 
-    void PlanTcp(const RateEntry& entry) {
-        const Text local = m_answer.Text(entry.local), remote = m_answer.Text(entry.remote);
-        if (const int* known = m_firstTcpEndpoint.Find({local, remote})) return SetRates({Block::Tcp, *known}, entry);
+    void PlanTcp(size_t at) {
+        const RateEntry& entry = m_answer.tcp[at];
+        const EntryKeys& keys = m_tcpKeys[at];
+        if (const int first = m_endpoints[static_cast<size_t>(keys.endpoint)].firstTcp; first >= 0)
+            return SetRates({Block::Tcp, first}, entry);
         // During the TCP entries the UDP block holds only listed rows.
-        std::optional<RowRef> candidate = Last(m_lastUdpLocal, Block::Udp, local);
-        if (!candidate) candidate = Last(m_lastTcpLocal, Block::Tcp, local);
+        const LocalRows& rows = m_locals[static_cast<size_t>(keys.local)];
+        std::optional<RowRef> candidate;
+        if (rows.lastUdp >= 0) candidate = RowRef{Block::Udp, rows.lastUdp};
+        else if (rows.lastTcp >= 0) candidate = RowRef{Block::Tcp, rows.lastTcp};
         NewRow row;
         row.image = candidate ? Image(*candidate) : AddDefaultIcon();
         Put(row, kColProtocol, u"TCP");
-        Put(row, kColLocal, local);
-        Put(row, kColRemote, remote);
+        Put(row, kColLocal, m_answer.Text(entry.local));
+        Put(row, kColRemote, m_answer.Text(entry.remote));
         CString state = candidate ? Cell(*candidate, kColState) : CString();
         if (state.IsEmpty()) state = LoadLocalizedText(g_strLanguageFile, 13205, _T("IDS_MIB_TCP_STATE_ESTAB"));
         Put(row, kColState, View(state));
@@ -107,15 +135,18 @@ public:
         if (candidate) Put(row, kColPath, View(Cell(*candidate, kColPath)));
         const int index = m_nTcpEnd + static_cast<int>(m_newTcp.size());
         m_newTcp.push_back(std::move(row));
-        const RowRef planned{Block::Tcp, index};
-        m_firstTcpEndpoint.KeepFirst({View(Cell(planned, kColLocal)), View(Cell(planned, kColRemote))}, index);
-        m_lastTcpLocal.KeepLast(View(Cell(planned, kColLocal)), index);
+        int& first = m_endpoints[static_cast<size_t>(keys.shownEndpoint)].firstTcp;
+        if (first < 0) first = index;
+        m_locals[static_cast<size_t>(keys.shownLocal)].lastTcp = index;
     }
 
-    void PlanUdp(const RateEntry& entry) {
-        const Text local = m_answer.Text(entry.local);
-        if (const int* known = m_firstUdpLocal.Find(local)) return SetRates({Block::Udp, *known}, entry);
-        const std::optional<RowRef> candidate = Last(m_lastTcpLocal, Block::Tcp, local);
+    void PlanUdp(size_t at) {
+        const RateEntry& entry = m_answer.udp[at];
+        const EntryKeys& keys = m_udpKeys[at];
+        const LocalRows& rows = m_locals[static_cast<size_t>(keys.local)];
+        if (rows.firstUdp >= 0) return SetRates({Block::Udp, rows.firstUdp}, entry);
+        std::optional<RowRef> candidate;
+        if (rows.lastTcp >= 0) candidate = RowRef{Block::Tcp, rows.lastTcp};
         NewRow row;
         row.image = candidate ? Image(*candidate) : AddDefaultIcon();
         Put(row, kColProtocol, u"UDP");
@@ -123,11 +154,13 @@ public:
             Put(row, kColProcess, View(Cell(*candidate, kColProcess)));
             Put(row, kColPath, View(Cell(*candidate, kColPath)));
         }
-        Put(row, kColLocal, local);
+        Put(row, kColLocal, m_answer.Text(entry.local));
         PutRates(row, entry);
         const int index = m_nUdpRows + static_cast<int>(m_newUdp.size());
         m_newUdp.push_back(std::move(row));
-        m_firstUdpLocal.KeepFirst(View(Cell({Block::Udp, index}, kColLocal)), index);
+        LocalRows& shown = m_locals[static_cast<size_t>(keys.shownLocal)];
+        if (shown.firstUdp < 0) shown.firstUdp = index;
+        shown.lastUdp = index;
     }
 
     // The listed rows' rates first, while their positions are still those planned with.
@@ -141,39 +174,76 @@ public:
     }
 
 private:
-    // The keys of the tables, read from a row of the TCP block or of the UDP block.
+    // The tables give the number of a text's record, whose key is read back from the records'
+    // keys.
     struct EndpointOf {
-        const RatePlan* plan;
-        Endpoint operator()(int index) const {
-            return {View(plan->Cell({Block::Tcp, index}, kColLocal)), View(plan->Cell({Block::Tcp, index}, kColRemote))};
-        }
+        const std::vector<Endpoint>* keys;
+        Endpoint operator()(int id) const { return (*keys)[static_cast<size_t>(id)]; }
     };
     struct LocalOf {
-        const RatePlan* plan;
-        Block block;
-        Text operator()(int index) const { return View(plan->Cell({block, index}, kColLocal)); }
+        const std::vector<Text>* keys;
+        Text operator()(int id) const { return (*keys)[static_cast<size_t>(id)]; }
     };
     using EndpointIndex = TextIndex<Endpoint, EndpointHash, EndpointOf, SameEndpoint>;
     using LocalIndex = TextIndex<Text, std::hash<Text>, LocalOf, SameLocal>;
 
-    void IndexListedRows() {
-        const int rows = m_list.GetItemCount();
-        for (int row = 0; row < m_nTcpEnd; ++row) {
-            const Text local = View(m_list.ItemTextRef(row, kColLocal));
-            m_firstTcpEndpoint.KeepFirst({local, View(m_list.ItemTextRef(row, kColRemote))}, row);
-            m_lastTcpLocal.KeepLast(local, row);
-        }
-        for (int row = m_nTcpEnd; row < rows; ++row) {
-            const Text local = View(m_list.ItemTextRef(row, kColLocal));
-            m_lastUdpLocal.KeepLast(local, row - m_nTcpEnd);
-            m_firstUdpLocal.KeepFirst(local, row - m_nTcpEnd);
+    // What a new row would show in a column: nothing where the list has no such column.
+    Text Shown(int column, Text text) const { return column < m_nColumnLimit ? text : Text(); }
+
+    void KeyEntries(const std::vector<RateEntry>& entries, bool bTcp, std::vector<EntryKeys>& keys) {
+        keys.reserve(entries.size());
+        for (const RateEntry& entry : entries) {
+            const Text local = m_answer.Text(entry.local), remote = bTcp ? m_answer.Text(entry.remote) : Text();
+            EntryKeys key;
+            key.local = LocalRecord(local);
+            key.shownLocal = m_nColumnLimit > kColLocal ? key.local : LocalRecord(Text());
+            if (bTcp) {
+                key.endpoint = EndpointRecord({local, remote});
+                key.shownEndpoint = m_nColumnLimit > kColRemote ? key.endpoint
+                                                                : EndpointRecord({Shown(kColLocal, local), Text()});
+            }
+            keys.push_back(key);
         }
     }
 
-    static std::optional<RowRef> Last(const LocalIndex& index, Block block, Text local) {
-        const int* row = index.Find(local);
-        if (!row) return std::nullopt;
-        return RowRef{block, *row};
+    // The record of a text, a new one for a text not seen before. The key goes in first, so that
+    // the table can read it back.
+    int EndpointRecord(const Endpoint& endpoint) {
+        const int next = static_cast<int>(m_endpointKeys.size());
+        m_endpointKeys.push_back(endpoint);
+        const int id = m_endpointIds.KeepFirst(endpoint, next);
+        if (id == next) m_endpoints.emplace_back();
+        else m_endpointKeys.pop_back();
+        return id;
+    }
+
+    int LocalRecord(Text local) {
+        const int next = static_cast<int>(m_localKeys.size());
+        m_localKeys.push_back(local);
+        const int id = m_localIds.KeepFirst(local, next);
+        if (id == next) m_locals.emplace_back();
+        else m_localKeys.pop_back();
+        return id;
+    }
+
+    // TCP block: the first row of each endpoint, the last of each local text. UDP block: the first
+    // and last row of each local text.
+    void FindListedRows() {
+        for (int row = 0; row < m_nTcpEnd; ++row) {
+            const Text local = View(m_list.ItemTextRef(row, kColLocal));
+            if (const int* id = m_endpointIds.Find({local, View(m_list.ItemTextRef(row, kColRemote))})) {
+                int& first = m_endpoints[static_cast<size_t>(*id)].firstTcp;
+                if (first < 0) first = row;
+            }
+            if (const int* id = m_localIds.Find(local)) m_locals[static_cast<size_t>(*id)].lastTcp = row;
+        }
+        for (int index = 0; index < m_nUdpRows; ++index) {
+            const int* id = m_localIds.Find(View(m_list.ItemTextRef(m_nTcpEnd + index, kColLocal)));
+            if (!id) continue;
+            LocalRows& rows = m_locals[static_cast<size_t>(*id)];
+            if (rows.firstUdp < 0) rows.firstUdp = index;
+            rows.lastUdp = index;
+        }
     }
 
     // The listed row a reference names; -1 for a planned one.
@@ -240,20 +310,21 @@ private:
     const int m_nColumnLimit;
     std::deque<NewRow> m_newTcp, m_newUdp;  // a deque keeps its rows in place as it grows
     std::vector<std::pair<int, const RateEntry*>> m_listedRates;  // listed row, entry
-    // TCP block: first row of each endpoint, last row of each local text. UDP block: last and
-    // first row of each local text.
-    EndpointIndex m_firstTcpEndpoint{EndpointOf{this}, static_cast<size_t>(m_nTcpEnd)};
-    LocalIndex m_lastTcpLocal{LocalOf{this, Block::Tcp}, static_cast<size_t>(m_nTcpEnd)};
-    LocalIndex m_lastUdpLocal{LocalOf{this, Block::Udp}, static_cast<size_t>(m_nUdpRows)};
-    LocalIndex m_firstUdpLocal{LocalOf{this, Block::Udp}, static_cast<size_t>(m_nUdpRows)};
+    std::vector<EntryKeys> m_tcpKeys, m_udpKeys;                   // one per entry
+    std::vector<EndpointRows> m_endpoints;
+    std::vector<Endpoint> m_endpointKeys;
+    std::vector<LocalRows> m_locals;
+    std::vector<Text> m_localKeys;
+    EndpointIndex m_endpointIds{EndpointOf{&m_endpointKeys}, m_answer.tcp.size()};
+    LocalIndex m_localIds{LocalOf{&m_localKeys}, m_answer.tcp.size() + m_answer.udp.size()};
 };
 
 }  // namespace
 
 void ApplyTrafficRates(CListCtrl& list, CImageList& icons, const RateAnswer& answer) {
     RatePlan plan(list, icons, answer);
-    for (const RateEntry& entry : answer.tcp) plan.PlanTcp(entry);
-    for (const RateEntry& entry : answer.udp) plan.PlanUdp(entry);
+    for (size_t entry = 0; entry < answer.tcp.size(); ++entry) plan.PlanTcp(entry);
+    for (size_t entry = 0; entry < answer.udp.size(); ++entry) plan.PlanUdp(entry);
     plan.WriteRows();
 }
 

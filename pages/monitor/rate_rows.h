@@ -9,8 +9,9 @@
 // TCP-block row with its local text. New rows count for the entries after them. Texts compare
 // exactly; the rate text "0.00" shows as an empty cell.
 //
-// The rows are looked up through hash tables and the new rows are inserted in one step per block,
-// so the cost grows with rows plus entries, not with their product.
+// The answer's texts go into hash tables, each listed row is looked up in them once, and the new
+// rows are inserted in one step per block, so the cost grows with rows plus entries, not with
+// their product.
 #pragma once
 
 #include "afx/controls.h"

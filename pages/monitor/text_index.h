@@ -1,9 +1,9 @@
-// A table from texts (or pairs of them) to row numbers, for the rate update, which builds four of
-// them over every row each time: one flat array of slots with open addressing, so that building
-// it allocates a few times instead of once per row, and a lookup reads one slot instead of
-// following a node. A slot holds only part of its key's hash and the row number: the key is read
-// back from the row (keyOf) where the hashes agree. So a table over many rows stays small enough
-// for the processor's cache, and it never copies a text.
+// A table from texts (or pairs of them) to numbers, for the rate update, which builds two of them
+// over every entry of the answer each time: one flat array of slots with open addressing, so that
+// building it allocates a few times instead of once per entry, and a lookup reads one slot instead
+// of following a node. A slot holds only part of its key's hash and the number: the key is read
+// back by the number (keyOf) where the hashes agree. So a table over many texts stays small
+// enough for the processor's cache, and it never copies a text.
 #pragma once
 
 #include <cstddef>
@@ -24,8 +24,8 @@ public:
         const Slot& slot = *Probe(key, Hasher{}(key));
         return slot.value != kNone ? &slot.value : nullptr;
     }
-    // The first value given for a key stays.
-    void KeepFirst(const Key& key, int value) { Put(key, value, false); }
+    // The first value given for a key stays; returns it.
+    int KeepFirst(const Key& key, int value) { return Put(key, value, false); }
     // The last value given for a key stays.
     void KeepLast(const Key& key, int value) { Put(key, value, true); }
 
@@ -55,12 +55,13 @@ private:
     }
     Slot* Probe(const Key& key, size_t hash) { return const_cast<Slot*>(std::as_const(*this).Probe(key, hash)); }
 
-    void Put(const Key& key, int value, bool replace) {
+    // The value the key has afterwards.
+    int Put(const Key& key, int value, bool replace) {
         const size_t hash = Hasher{}(key);
         Slot* slot = Probe(key, hash);
         if (slot->value != kNone) {
             if (replace) slot->value = value;
-            return;
+            return slot->value;
         }
         if (2 * (m_used + 1) > m_slots.size()) {
             Grow();
@@ -68,6 +69,7 @@ private:
         }
         *slot = Slot{static_cast<uint32_t>(hash), value};
         ++m_used;
+        return value;
     }
 
     // The slots move by their keys' hashes, so the keys are read once more, and only here.

@@ -24,8 +24,7 @@ TEST(TextIndex, AnswersAsAMapKeepingFirstOrLastValues) {
             const int value = static_cast<int>(key + texts.size() * (random() % 4));
             switch (random() % 3) {
                 case 0:
-                    index.KeepFirst(text, value);
-                    expected.try_emplace(text, value);
+                    ASSERT_EQ(index.KeepFirst(text, value), expected.try_emplace(text, value).first->second);
                     break;
                 case 1:
                     index.KeepLast(text, value);
