@@ -82,14 +82,13 @@ TEST_F(SheetSizeTest, OnAScreenWithRoomEveryPageShowsWholeWithoutScrollBars) {
     // The person makes the window smaller: the page scrolls, the buttons stay in the window.
     const wxSize whole = m_window->GetSize();
     m_window->SetSize(whole - wxSize(200, 200));
-    gui::Pump(300);
-    EXPECT_TRUE(Scrolls(Frame(m_window->ActivePage()), wxVERTICAL));
+    EXPECT_TRUE(gui::PumpUntil([this] { return Scrolls(Frame(m_window->ActivePage()), wxVERTICAL); }));
     for (const int button : {wxID_OK, wxID_CANCEL})
         EXPECT_TRUE(m_window->GetScreenRect().Contains(m_window->FindWindow(button)->GetScreenRect())) << button;
     SaveArtifact("sheet-made-smaller");
     // and no larger than the whole page again.
     m_window->SetSize(whole + wxSize(200, 200));
-    gui::Pump(300);
+    gui::PumpUntil([&] { return m_window->GetSize() == whole; }, 1000);
     EXPECT_EQ(m_window->GetSize(), whole);
 }
 
@@ -111,7 +110,7 @@ TEST_F(SmallScreen, TheSheetFitsTheScreenAndEveryPageScrollsToItsLowestControl) 
         EXPECT_FALSE(Scrolls(frame, wxHORIZONTAL)) << "the screen is wide enough for page " << page + 1;
         wxWindow& lowest = LowestControl();
         gui::Wheel(frame, wxPoint(frame.GetClientSize().x - 4, frame.GetClientSize().y / 2), 10);
-        EXPECT_TRUE(Visible(page).Contains(lowest.GetScreenRect())) << "page " << page + 1;
+        EXPECT_TRUE(gui::PumpUntil([&] { return Visible(page).Contains(lowest.GetScreenRect()); })) << "page " << page + 1;
         SaveArtifact("screen-" + std::to_string(screen.width) + "x" + std::to_string(screen.height) + "-page-" +
                      std::to_string(page + 1));
     }
@@ -124,9 +123,10 @@ TEST_F(SmallScreen, TheSheetFitsTheScreenAndEveryPageScrollsToItsLowestControl) 
     gui::ClickRowText(static_cast<wxListCtrl&>(Window(IDC_FIREWALL_EXCEPTION_LIST)), 0);
     for (int step = 0; step < 6; ++step) {
         gui::Press(WXK_TAB);
-        wxWindow* focus = wxWindow::FindFocus();
-        ASSERT_TRUE(focus);
-        EXPECT_TRUE(Visible(last).Contains(focus->GetScreenRect())) << "Tab " << step + 1;
+        EXPECT_TRUE(gui::PumpUntil([&] {
+            const wxWindow* focus = wxWindow::FindFocus();
+            return focus && Visible(last).Contains(focus->GetScreenRect());
+        })) << "Tab " << step + 1;
     }
 }
 

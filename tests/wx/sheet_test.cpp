@@ -262,8 +262,10 @@ TEST_F(SheetTest, EnterPressesOkAndEscapeCancelWhateverControlHasTheFocus) {
         } else {
             gui::Click(control);
         }
-        wxWindow* focus = wxWindow::FindFocus();
-        ASSERT_TRUE(focus && (focus == &control || control.IsDescendant(focus))) << which;
+        ASSERT_TRUE(gui::PumpUntil([&control] {
+            wxWindow* focus = wxWindow::FindFocus();
+            return focus && (focus == &control || control.IsDescendant(focus));
+        })) << which;
         std::vector<int> pressed;
         m_window->Bind(wxEVT_BUTTON, [&pressed](wxCommandEvent& event) {
             pressed.push_back(event.GetId());
@@ -278,9 +280,9 @@ TEST_F(SheetTest, EnterPressesOkAndEscapeCancelWhateverControlHasTheFocus) {
     // The page's own button with the focus: Enter presses it (here: Modify, into edit mode).
     OpenSheet(SimulatedMachine());
     Window(IDOK).SetFocus();
-    gui::Pump(100);
+    ASSERT_TRUE(gui::PumpUntil([this] { return wxWindow::FindFocus() == &Window(IDOK); }));
     gui::Press(WXK_RETURN);
-    EXPECT_TRUE(m_window && Model(IDCANCEL).visible);
+    EXPECT_TRUE(gui::PumpUntil([this] { return m_window && Model(IDCANCEL).visible; })) << "edit mode, the sheet open";
 }
 
 }  // namespace
