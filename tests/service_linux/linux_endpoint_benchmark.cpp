@@ -1,7 +1,8 @@
-// The endpoint listing (GETSYSPORTLISTMONITOR) against `ss -tunap` on the same sockets in the same
-// run: first the machine's sockets as they are, then, in a network namespace of its own where the
-// process may make one, after opening 10,000 and 100,000 loopback sockets (held by child
-// processes, as many as the limits allow). Prints each time and the ratio to ss.
+// The endpoint listing (GETSYSPORTLISTMONITOR) against `ss -tunap` and `ss -tanp` on the same
+// sockets in the same run: first the machine's sockets as they are, then, in a network namespace
+// of its own where the process may make one, after opening 10,000 and 100,000 loopback sockets
+// (held by child processes, as many as the limits allow). Prints each time, the ratios to ss, and
+// the peak memory of one listing with its owner walk against that of `ss -tanp`.
 //
 //   linux_endpoint_benchmark [--sockets=N,...] [benchmark options]
 #include <arpa/inet.h>
@@ -9,6 +10,8 @@
 #include <sched.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
+#include <fcntl.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -16,14 +19,20 @@
 
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <map>
+#include <optional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "service/linux_backend.h"
+#include "socket_owners.h"
+#include "socket_table.h"
 #include "service_client.h"
 #include "system_command.h"
+
+extern char** environ;
 
 namespace {
 
@@ -138,6 +147,7 @@ size_t ListOnce(service::Backend& backend) {
     return static_cast<size_t>(answer.GetLength());
 }
 
+// The owners known from the listing before: no walk.
 void ListEndpoints(benchmark::State& state) {
     auto backend = service::CreateLinuxBackend();
     ListOnce(*backend);  // the owner walk of the first listing
@@ -146,6 +156,26 @@ void ListEndpoints(benchmark::State& state) {
     state.counters["answer_kchars"] = static_cast<double>(characters) / 1000;
 }
 
+// A socket the listing before did not see, as when a connection opens between two refreshes:
+// its owner is unknown, so the owners are walked again.
+void ListEndpointsWithNewSocket(benchmark::State& state) {
+    auto backend = service::CreateLinuxBackend();
+    ListOnce(*backend);
+    for (auto _ : state) {
+        const int fresh = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (fresh < 0 || bind(fresh, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+            state.SkipWithError("no socket to open");
+            break;
+        }
+        benchmark::DoNotOptimize(ListOnce(*backend));
+        close(fresh);
+    }
+}
+
+// A backend of its own each time: the listing of a page just opened.
 void ListEndpointsFirstTime(benchmark::State& state) {
     for (auto _ : state) {
         auto backend = service::CreateLinuxBackend();
@@ -153,10 +183,23 @@ void ListEndpointsFirstTime(benchmark::State& state) {
     }
 }
 
-void SsTunap(benchmark::State& state) {
+// The parts of a listing with a walk.
+void DumpSockets(benchmark::State& state) {
+    for (auto _ : state) benchmark::DoNotOptimize(service::linux_system::ReadSockets({}));
+}
+
+void WalkOwners(benchmark::State& state) {
+    const auto sockets = service::linux_system::ReadSockets({});
+    for (auto _ : state) {
+        service::linux_system::SocketOwners owners;
+        owners.Update(*sockets);
+    }
+}
+
+void RunSs(benchmark::State& state, const char* options) {
     size_t lines = 0;
     for (auto _ : state) {
-        const auto result = netpages_test::RunCommand({"ss", "-tunap"}, std::chrono::minutes(2));
+        const auto result = netpages_test::RunCommand({"ss", options}, std::chrono::minutes(2));
         lines = static_cast<size_t>(std::count(result.output.begin(), result.output.end(), '\n'));
     }
     state.counters["lines"] = static_cast<double>(lines);
@@ -193,18 +236,101 @@ private:
     std::map<std::string, int> m_ranks;
 };
 
+// "VmRSS", "VmHWM", ... of this process, in KiB.
+size_t StatusKib(const std::string& field) {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind(field + ":", 0) == 0) return std::strtoul(line.c_str() + field.size() + 1, nullptr, 10);
+    return 0;
+}
+
+// The mode of a process of its own (started by ListingPeak): one listing with its walk, in a
+// process no earlier listing has left memory in. Prints the peak it added above what the
+// process held before, and the answer's length.
+int MeasureListing() {
+    auto backend = service::CreateLinuxBackend();
+    CString ignored;
+    backend->Execute(netpages_test::RecordFor(Command::GetDnsInfo, ""), ignored);  // the bus looked for once
+    std::ofstream("/proc/self/clear_refs") << "5";                               // the peak starts again here
+    const size_t before = StatusKib("VmRSS");
+    const size_t characters = ListOnce(*backend);
+    std::printf("%zu %zu\n", StatusKib("VmHWM") - before, characters);
+    return 0;
+}
+
+struct ListingMemory {
+    double peakMib = 0;    // above the process before the listing
+    double answerMib = 0;  // the answer itself, UTF-16
+};
+
+std::optional<ListingMemory> ListingPeak() {
+    const auto result = netpages_test::RunCommand({"/proc/self/exe", "--measure-listing"}, std::chrono::minutes(2));
+    size_t peakKib = 0;
+    size_t characters = 0;
+    if (result.status != 0 || std::sscanf(result.output.c_str(), "%zu %zu", &peakKib, &characters) != 2)
+        return std::nullopt;
+    return ListingMemory{peakKib / 1024.0, characters * sizeof(char16_t) / 1048576.0};
+}
+
+// The peak memory of a whole run of the program, in MiB; nullopt when it did not end in time.
+std::optional<double> ProgramPeakMib(const std::vector<std::string>& arguments) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    std::vector<char*> pointers;
+    for (const std::string& argument : arguments) pointers.push_back(const_cast<char*>(argument.c_str()));
+    pointers.push_back(nullptr);
+    pid_t pid = -1;
+    const int spawned = posix_spawnp(&pid, pointers[0], &actions, nullptr, pointers.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) return std::nullopt;
+    rusage usage{};
+    int status = 0;
+    for (int waited = 0; wait4(pid, &status, WNOHANG, &usage) == 0; ++waited) {
+        if (waited == 1200) {  // two minutes
+            kill(pid, SIGKILL);
+            wait4(pid, &status, 0, &usage);
+            return std::nullopt;
+        }
+        usleep(100000);
+    }
+    return usage.ru_maxrss / 1024.0;
+}
+
+double Ratio(RatioReporter& reporter, const std::string& of, const std::string& to) {
+    return reporter.times.count(of) && reporter.times.count(to) ? reporter.times[of] / reporter.times[to] : 0;
+}
+
 void RunSet(const std::string& label, RatioReporter& reporter) {
-    const std::string listing = "GETSYSPORTLISTMONITOR/" + label;
+    const std::string known = "GETSYSPORTLISTMONITOR/" + label;
+    const std::string walked = "GETSYSPORTLISTMONITOR_new_socket/" + label;
     const std::string first = "GETSYSPORTLISTMONITOR_first/" + label;
-    const std::string ss = "ss_tunap/" + label;
-    benchmark::RegisterBenchmark(listing.c_str(), ListEndpoints)->Unit(benchmark::kMillisecond)->UseRealTime();
-    benchmark::RegisterBenchmark(first.c_str(), ListEndpointsFirstTime)->Unit(benchmark::kMillisecond)->UseRealTime();
-    benchmark::RegisterBenchmark(ss.c_str(), SsTunap)->Unit(benchmark::kMillisecond)->UseRealTime();
+    const std::string tunap = "ss_tunap/" + label;
+    const std::string tanp = "ss_tanp/" + label;
+    auto add = [](const std::string& name, auto function) {
+        benchmark::RegisterBenchmark(name.c_str(), function)->Unit(benchmark::kMillisecond)->UseRealTime();
+    };
+    add(known, ListEndpoints);
+    add(walked, ListEndpointsWithNewSocket);
+    add(first, ListEndpointsFirstTime);
+    add("dump/" + label, DumpSockets);
+    add("walk/" + label, WalkOwners);
+    add(tunap, [](benchmark::State& state) { RunSs(state, "-tunap"); });
+    add(tanp, [](benchmark::State& state) { RunSs(state, "-tanp"); });
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::ClearRegisteredBenchmarks();
-    if (reporter.times.count(listing) && reporter.times.count(ss))
-        std::printf("%s: listing / ss -tunap = %.2f, first listing / ss -tunap = %.2f\n\n", label.c_str(),
-                    reporter.times[listing] / reporter.times[ss], reporter.times[first] / reporter.times[ss]);
+    std::printf("%s: listing / ss -tunap = %.3f; with a new socket (a walk): / ss -tunap = %.3f, / ss -tanp = %.3f; "
+                "first listing / ss -tunap = %.3f\n",
+                label.c_str(), Ratio(reporter, known, tunap), Ratio(reporter, walked, tunap),
+                Ratio(reporter, walked, tanp), Ratio(reporter, first, tunap));
+    const auto listing = ListingPeak();
+    const auto ss = ProgramPeakMib({"ss", "-tanp"});
+    if (listing && ss)
+        std::printf("%s: peak memory of a listing with its walk %.1f MiB (the answer itself %.1f MiB), "
+                    "of ss -tanp %.1f MiB: %.2fx\n",
+                    label.c_str(), listing->peakMib, listing->answerMib, *ss, listing->peakMib / *ss);
+    std::printf("\n");
 }
 
 std::vector<size_t> SocketCounts(int& argc, char** argv) {
@@ -228,6 +354,7 @@ std::vector<size_t> SocketCounts(int& argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 2 && std::strcmp(argv[1], "--measure-listing") == 0) return MeasureListing();
     const std::vector<size_t> counts = SocketCounts(argc, argv);
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;

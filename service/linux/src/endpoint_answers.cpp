@@ -2,20 +2,13 @@
 
 #include <pugixml.hpp>
 
+#include "endpoint_list_text.h"
 #include "endpoint_text.h"
 #include "service/xml_text.h"
 
 namespace service::linux_system {
 
 namespace {
-
-void AppendEndpoint(pugi::xml_node list, const SocketEntry& socket, const ProcessInfo* owner) {
-    AppendTextElement(list, "Local", EndpointText(socket.localAddress, socket.localPort));
-    AppendTextElement(list, "Remote", EndpointText(socket.remoteAddress, socket.remotePort));
-    AppendTextElement(list, "Process", owner ? owner->name : "");
-    AppendTextElement(list, "ProPath", owner ? owner->path : "");
-    if (socket.transport == Transport::Tcp) AppendTextElement(list, "Status", TcpStateWord(socket.state));
-}
 
 void AppendRate(pugi::xml_node list, const EndpointRate& rate) {
     AppendTextElement(list, "Local", rate.local);
@@ -26,19 +19,13 @@ void AppendRate(pugi::xml_node list, const EndpointRate& rate) {
 
 }  // namespace
 
-std::string EndpointLister::Answer(bool showLocal) {
+std::u16string EndpointLister::Answer(bool showLocal) {
     auto sockets = ReadSockets({});
     if (!sockets) return {};
     m_owners.Update(*sockets);  // all of them, so that showing local endpoints costs no new walk
     if (!showLocal) std::erase_if(*sockets, [](const SocketEntry& s) { return s.localAddress.IsLoopback(); });
     if (sockets->empty()) return {};
-    pugi::xml_document document;
-    pugi::xml_node root = document.append_child("PortList");
-    pugi::xml_node tcp = root.append_child("TCP");
-    pugi::xml_node udp = root.append_child("UDP");
-    for (const SocketEntry& socket : *sockets)
-        AppendEndpoint(socket.transport == Transport::Tcp ? tcp : udp, socket, m_owners.OwnerOf(socket.inode));
-    return DocumentText(document);
+    return EndpointListText(*sockets, [this](uint32_t inode) { return m_owners.OwnerOf(inode); });
 }
 
 std::string RatesAnswer(const std::vector<EndpointRate>& rates) {

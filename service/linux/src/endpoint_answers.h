@@ -13,7 +13,8 @@ class EndpointLister {
 public:
     // GETSYSPORTLISTMONITOR: every TCP and UDP endpoint with its owner, listening ones included;
     // endpoints on a loopback address only when showLocal is set. Empty when sock_diag fails.
-    std::string Answer(bool showLocal);
+    // UTF-16 as the record's answer is: the largest of the answers, written once.
+    std::u16string Answer(bool showLocal);
 
 private:
     SocketOwners m_owners;

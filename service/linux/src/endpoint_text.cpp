@@ -1,12 +1,44 @@
 #include "endpoint_text.h"
 
+#include <arpa/inet.h>
 #include <netinet/tcp.h>
+
+#include <charconv>
+#include <cstring>
 
 namespace service::linux_system {
 
+namespace {
+
+// inet_ntop's dotted form, without its formatted printing.
+char* WriteIpv4(const uint8_t* bytes, char* at, char* end) {
+    for (int i = 0; i < 4; ++i) {
+        if (i > 0) *at++ = '.';
+        at = std::to_chars(at, end, bytes[i]).ptr;
+    }
+    return at;
+}
+
+}  // namespace
+
 std::string EndpointText(const IpAddress& address, uint16_t port) {
-    const std::string host = address.ToText();
-    return (address.IsV4() ? host : "[" + host + "]") + ":" + std::to_string(port);
+    char text[kEndpointTextSize];
+    return std::string(text, WriteEndpointText(address, port, text));
+}
+
+size_t WriteEndpointText(const IpAddress& address, uint16_t port, char (&text)[kEndpointTextSize]) {
+    char* const end = text + kEndpointTextSize;
+    char* at = text;
+    if (address.IsV4()) {
+        at = WriteIpv4(address.bytes.data(), at, end);
+    } else {
+        *at++ = '[';
+        if (inet_ntop(AF_INET6, address.bytes.data(), at, static_cast<socklen_t>(end - at - 7))) at += std::strlen(at);
+        *at++ = ']';
+    }
+    *at++ = ':';
+    at = std::to_chars(at, end, port).ptr;
+    return static_cast<size_t>(at - text);
 }
 
 const char* TcpStateWord(int state) {

@@ -78,7 +78,15 @@ public:
                 return 0;
             }
             m_authorization.Require(info.command);
-            answer += FromUtf8(Answer(info, Params::Parse(record.ParamText)));
+            const Params params = Params::Parse(record.ParamText);
+            if (info.command == Command::GetSysPortListMonitor) {
+                // The largest answer: written as UTF-16 once, not converted from a copy and copied again.
+                std::u16string endpoints = m_endpoints.Answer(ReadLocalFlag(params));
+                if (answer.IsEmpty()) answer = CString(std::move(endpoints));
+                else answer += CString(std::move(endpoints));
+                return 0;
+            }
+            answer += FromUtf8(Answer(info, params));
             return 0;
         } catch (const std::exception& error) {  // CommandError, and anything the system threw at us
             answer += FromUtf8(ErrorText(error.what()));
@@ -102,6 +110,7 @@ private:
         return options;
     }
 
+    // Every command but the endpoint listing, which Execute answers itself.
     std::string Answer(const CommandInfo& info, const Params& params) {
         switch (info.command) {
             case Command::GetAdapterConfigInfo:
@@ -112,7 +121,6 @@ private:
             case Command::SetDhcpEnable: m_addressing.EnableDhcp(ReadDhcpRequest(params)); return {};
             case Command::RegSetIp: m_addressing.StoreFixed(ReadAdapterSettings(params, "REGIP")); return {};
             case Command::SetNetworkParm: m_addressing.ApplyStored(ReadAdapterSettings(params, "AdapterInfo")); return {};
-            case Command::GetSysPortListMonitor: return m_endpoints.Answer(ReadLocalFlag(params));
             case Command::GetPortListMonitor: ReadLocalFlag(params); return m_monitor.Rates();
             case Command::GetDescriptionsMonitor: return m_monitor.Descriptions();
             case Command::InitNetMonitor: m_monitor.Open(ReadAdapterPosition(params)); return {};

@@ -7,39 +7,34 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
-#include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
+#include "inode_table.h"
+#include "owner_walk.h"
 #include "socket_table.h"
 
 namespace service::linux_system {
 
-struct ProcessInfo {
-    std::string name;  // /proc/PID/comm
-    std::string path;  // /proc/PID/exe; empty where it cannot be read
-};
-
 class SocketOwners {
 public:
+    // Threads for the walk: 0 for as many as the machine has, at most eight.
+    explicit SocketOwners(unsigned walkThreads = 0) : m_walkThreads(walkThreads) {}
+
     // Brings the owners up to date for these sockets (the current dump).
     void Update(const std::vector<SocketEntry>& sockets);
     // The owner of a socket of the last update, or null.
     const ProcessInfo* OwnerOf(uint32_t inode) const;
 
 private:
-    struct CachedProcess {
-        uint64_t startTime = 0;  // clock ticks after boot, /proc/PID/stat
-        ProcessInfo info;
-    };
+    static constexpr uint32_t kUnowned = ~uint32_t{0};
 
-    void Scan(const std::unordered_set<uint32_t>& wanted);
-    void RefreshProcesses();
+    // Reads the known processes again; false for those that ended or whose id is another's now.
+    std::vector<bool> RefreshProcesses();
+    void Walk(const std::vector<SocketEntry>& sockets);
 
-    std::unordered_map<uint32_t, int> m_ownerPid;       // inode -> pid
-    std::unordered_set<uint32_t> m_unowned;             // inodes no readable descriptor held at the last walk
-    std::unordered_map<int, CachedProcess> m_processes;  // pid -> process
+    unsigned m_walkThreads;
+    InodeTable m_owners;                     // inode -> index into m_processes, or kUnowned
+    std::vector<WalkedProcess> m_processes;  // the holders found at the last walk; pid 0 once ended
 };
 
 }  // namespace service::linux_system
