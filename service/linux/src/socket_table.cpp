@@ -7,8 +7,12 @@
 #include <netinet/in.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstddef>
 #include <cstring>
+#include <exception>
+#include <system_error>
+#include <thread>
 
 #include "service/netlink_message.h"
 #include "service/netlink_socket.h"
@@ -61,28 +65,62 @@ void AddSocket(const nlmsghdr& message, Transport transport, bool counters, std:
     if (counters) entry.counters = ReadCounters(message);
 }
 
+struct Dump {
+    Transport transport;
+    uint8_t protocol;
+    uint8_t family;
+    bool counters;
+};
+
+// One dump; false when sock_diag cannot be opened. A dump that failed part-way adds nothing.
+bool DumpInto(const Dump& dump, std::vector<SocketEntry>& sockets) {
+    // A socket per dump: one that failed part-way may still hold the rest of its answer.
+    auto socket = NetlinkSocket::TryOpen(NETLINK_SOCK_DIAG);
+    if (!socket) return false;
+    char buffer[MNL_SOCKET_BUFFER_SIZE];
+    const size_t before = sockets.size();
+    const bool done =
+        socket->TryDump(DumpRequest(buffer, dump.family, dump.protocol, dump.counters),
+                        [&](const nlmsghdr& m) { AddSocket(m, dump.transport, dump.counters, sockets); });
+    if (!done) sockets.resize(before);
+    return true;
+}
+
 }  // namespace
 
 std::optional<std::vector<SocketEntry>> ReadSockets(const SocketQuery& query) {
+    std::vector<Dump> dumps;
+    if (query.tcp)
+        for (uint8_t family : {AF_INET, AF_INET6}) dumps.push_back({Transport::Tcp, IPPROTO_TCP, family, query.tcpCounters});
+    if (query.udp)
+        for (uint8_t family : {AF_INET, AF_INET6}) dumps.push_back({Transport::Udp, IPPROTO_UDP, family, false});
+    if (dumps.empty()) return std::nullopt;
+    // The kernel walks all of its sockets for every dump, so the later dumps run on a second
+    // thread while the first (IPv4 TCP, as a rule the largest) runs on this one.
     std::vector<SocketEntry> sockets;
-    char buffer[MNL_SOCKET_BUFFER_SIZE];
-    bool opened = false;
-    auto dump = [&](Transport transport, uint8_t protocol, bool counters) {
-        for (uint8_t family : {AF_INET, AF_INET6}) {
-            // A socket per dump: one that failed part-way may still hold the rest of its answer.
-            auto socket = NetlinkSocket::TryOpen(NETLINK_SOCK_DIAG);
-            if (!socket) continue;
-            opened = true;
-            const size_t before = sockets.size();
-            const bool done = socket->TryDump(DumpRequest(buffer, family, protocol, counters), [&](const nlmsghdr& m) {
-                AddSocket(m, transport, counters, sockets);
-            });
-            if (!done) sockets.resize(before);  // a family that failed part-way adds nothing
+    std::vector<SocketEntry> later;
+    std::atomic<bool> opened = false;
+    std::exception_ptr laterFailure;
+    auto runLater = [&] {
+        try {
+            for (size_t i = 1; i < dumps.size(); ++i)
+                if (DumpInto(dumps[i], later)) opened = true;
+        } catch (...) {
+            laterFailure = std::current_exception();
         }
     };
-    if (query.tcp) dump(Transport::Tcp, IPPROTO_TCP, query.tcpCounters);
-    if (query.udp) dump(Transport::Udp, IPPROTO_UDP, false);
+    {
+        std::jthread second;
+        try {
+            second = std::jthread(runLater);
+        } catch (const std::system_error&) {
+            runLater();  // no thread to be had
+        }
+        if (DumpInto(dumps[0], sockets)) opened = true;
+    }
+    if (laterFailure) std::rethrow_exception(laterFailure);
     if (!opened) return std::nullopt;
+    sockets.insert(sockets.end(), std::make_move_iterator(later.begin()), std::make_move_iterator(later.end()));
     return sockets;
 }
 

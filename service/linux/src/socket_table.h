@@ -1,5 +1,5 @@
 // Every TCP and UDP socket of the machine, IPv4 and IPv6, from one sock_diag dump per family and
-// protocol. Works unprivileged.
+// protocol, the later dumps on a second thread joined before the answer. Works unprivileged.
 #pragma once
 
 #include <cstdint>
