@@ -9,7 +9,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libwxgtk3.2-dev libgtk-3-dev libxtst-dev xvfb xauth xdotool fonts-wqy-microhei
   libnftables-dev libpcap-dev libmnl-dev
-  iproute2 nftables dnsmasq-base isc-dhcp-client strace
+  iproute2 nftables dnsmasq-base isc-dhcp-client strace time
   clang libclang-rt-14-dev
   libglib2.0-dev polkitd dbus-daemon openssh-client pkexec
   file lintian desktop-file-utils appstream man-db x11-utils

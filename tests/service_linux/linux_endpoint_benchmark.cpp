@@ -10,8 +10,6 @@
 #include <sched.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
-#include <fcntl.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -31,8 +29,6 @@
 #include "socket_table.h"
 #include "service_client.h"
 #include "system_command.h"
-
-extern char** environ;
 
 namespace {
 
@@ -272,30 +268,15 @@ std::optional<ListingMemory> ListingPeak() {
     return ListingMemory{peakKib / 1024.0, characters * sizeof(char16_t) / 1048576.0};
 }
 
-// The peak memory of a whole run of the program, in MiB; nullopt when it did not end in time.
-std::optional<double> ProgramPeakMib(const std::vector<std::string>& arguments) {
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    std::vector<char*> pointers;
-    for (const std::string& argument : arguments) pointers.push_back(const_cast<char*>(argument.c_str()));
-    pointers.push_back(nullptr);
-    pid_t pid = -1;
-    const int spawned = posix_spawnp(&pid, pointers[0], &actions, nullptr, pointers.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) return std::nullopt;
-    rusage usage{};
-    int status = 0;
-    for (int waited = 0; wait4(pid, &status, WNOHANG, &usage) == 0; ++waited) {
-        if (waited == 1200) {  // two minutes
-            kill(pid, SIGKILL);
-            wait4(pid, &status, 0, &usage);
-            return std::nullopt;
-        }
-        usleep(100000);
-    }
-    return usage.ru_maxrss / 1024.0;
+// The peak memory of a run of the program, in MiB, as /usr/bin/time counts it: a program spawned
+// from here would count what the benchmark held when it was started.
+std::optional<double> ProgramPeakMib(const std::vector<std::string>& program) {
+    std::vector<std::string> arguments = {"/usr/bin/time", "-f", "peak %M"};
+    arguments.insert(arguments.end(), program.begin(), program.end());
+    const auto result = netpages_test::RunCommand(arguments, std::chrono::minutes(2));
+    const size_t at = result.errors.rfind("peak ");
+    if (result.status != 0 || at == std::string::npos) return std::nullopt;
+    return std::strtoul(result.errors.c_str() + at + 5, nullptr, 10) / 1024.0;
 }
 
 double Ratio(RatioReporter& reporter, const std::string& of, const std::string& to) {

@@ -22,7 +22,7 @@ namespace {
 constexpr unsigned kMostThreads = 8;
 // Descriptors read in one piece of work: small enough that a process holding most of the
 // machine's sockets is shared among the threads, large enough that a piece outweighs handing it out.
-constexpr size_t kDescriptorsPerPiece = 1024;
+constexpr size_t kDescriptorsPerPiece = 2048;
 
 struct DirectoryCloser {
     void operator()(DIR* directory) const { closedir(directory); }
