@@ -2,6 +2,7 @@
 
 #include <exception>
 #include <mutex>
+#include <utility>
 
 #include "afx/library_state.h"
 #include "service/backend.h"
@@ -112,6 +113,8 @@ int ExecCMD(CommandRecord* record, CString* answer) {
         result = FromUtf8(service::ErrorText("unexpected failure in the command service"));
         returnValue = 1;
     }
-    *answer += result;
+    // The caller's answer is empty as a rule: it then takes the text over instead of copying it.
+    if (answer->IsEmpty()) *answer = std::move(result);
+    else *answer += result;
     return returnValue;
 }
