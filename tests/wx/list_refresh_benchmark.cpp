@@ -45,7 +45,7 @@ double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).coun
 CString Cell(int row, int column, int generation) {
     CString text;
     if (column == 0) text.Format(u"192.0.2.%d:%d", row % 250, 1024 + row);
-    else text.Format(u"%d.%02d", (row * 7 + generation) % 500, row % 100);
+    else text.Format(u"%d.%d%d", (row * 7 + generation) % 500, row / 10 % 10, row % 10);  // a rate
     return text;
 }
 

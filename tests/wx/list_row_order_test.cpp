@@ -2,6 +2,7 @@
 // a text, mapped both ways onto the model's rows.
 #include <gmock/gmock.h>
 
+#include <numeric>
 #include <random>
 
 #include "wxui/list_row_order.h"
@@ -74,6 +75,42 @@ TEST(ListRowOrder, FiltersByAnyCellAndMapsBothWays) {
     EXPECT_TRUE(order.IsIdentity());
     EXPECT_EQ(order.ViewRow(4), 4);
     EXPECT_EQ(order.Count(), 5);
+}
+
+// Sorted rows against a sort by the cells' ranks, written out here: numbers (-0 is 0), then
+// addresses by family, bytes and port, then text without regard to case, blank last.
+TEST(ListRowOrder, SortsAsTheRanksOfItsCellsSay) {
+    const std::vector<std::pair<std::u16string, int>> ranked = {
+        {u"-3", 0}, {u"-0", 1}, {u"0", 1}, {u"0.56", 2}, {u"9.5", 3}, {u"10", 4}, {u"65536", 5},
+        {u"192.0.2.1", 6}, {u"192.0.2.1:22", 7}, {u"192.0.2.1:80", 8}, {u"192.0.2.1:65535", 9},
+        {u"192.0.2.1:70000", 10}, {u"192.0.2.10:1", 11}, {u"::1", 12}, {u"[2001:db8::1]:443", 13},
+        {u"[2001:db8::2]", 14}, {u"[2001:db8::1:0]:1", 15}, {u"abc", 16}, {u"ABC", 16}, {u"abc\u0001", 17},
+        {u"abcd", 18}, {u"ABCE", 19}, {u"abd", 20}, {u"b", 21}, {u"", 99}};
+    std::mt19937 random(7);
+    for (int round = 0; round < 300; ++round) {
+        std::vector<int> ranks;
+        std::vector<std::vector<std::u16string>> cells;
+        for (size_t row = random() % 40; row > 0; --row) {
+            const auto& [cell, rank] = ranked[random() % ranked.size()];
+            cells.push_back({cell});
+            ranks.push_back(rank);
+        }
+        for (const bool ascending : {true, false}) {
+            std::vector<int> expected(ranks.size());
+            std::iota(expected.begin(), expected.end(), 0);
+            std::stable_sort(expected.begin(), expected.end(), [&](int a, int b) {
+                const int left = ranks[static_cast<size_t>(a)], right = ranks[static_cast<size_t>(b)];
+                if ((left == 99) != (right == 99)) return right == 99;
+                return ascending ? left < right : right < left;
+            });
+            wxui::ListRowOrder order;
+            order.SortBy(0, ascending);
+            order.Update(Rows(cells));
+            std::string shown;
+            for (const int row : ModelRows(order)) shown += ToUtf8(CString(cells[static_cast<size_t>(row)][0])) + " | ";
+            ASSERT_EQ(ModelRows(order), expected) << "round " << round << (ascending ? " up" : " down") << ": " << shown;
+        }
+    }
 }
 
 // The order kept across updates (keys read again only where a cell changed, an order still

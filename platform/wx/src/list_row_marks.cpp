@@ -101,6 +101,7 @@ void RowMarks::Compare(const afx::Control& list, const ListRowOrder& order, Cloc
     }
     m_identity.Follow(list.columns, rows);
     std::unordered_map<uint64_t, int> counts;
+    counts.reserve(rows.size());
     m_keys.resize(rows.size());
     m_occurrences.resize(rows.size());
     for (size_t i = 0; i < rows.size(); ++i) {

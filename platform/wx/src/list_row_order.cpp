@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstdint>
 #include <cstdlib>
 #include <numeric>
 #include <tuple>
@@ -29,13 +31,17 @@ struct ListRowOrder::SortKey {
     long port = -1;
     std::u16string text;
 
-    bool operator<(const SortKey& other) const {
-        if (kind != other.kind) return kind < other.kind;
+    // Below, at or above zero as this key sorts before, with or after the other.
+    int Compare(const SortKey& other) const {
+        if (kind != other.kind) return kind < other.kind ? -1 : 1;
         switch (kind) {
-            case Number: return number < other.number;
-            case Address: return std::tie(address, port) < std::tie(other.address, other.port);
-            case Text: return text < other.text;
-            default: return false;
+            case Number: return number < other.number ? -1 : other.number < number ? 1 : 0;
+            case Address: {
+                const auto order = std::tie(address, port) <=> std::tie(other.address, other.port);
+                return order < 0 ? -1 : order > 0 ? 1 : 0;
+            }
+            case Text: return text.compare(other.text);
+            default: return 0;
         }
     }
 };
@@ -43,6 +49,47 @@ struct ListRowOrder::SortKey {
 namespace {
 
 using SortKey = ListRowOrder::SortKey;
+
+// The key's first 64 bits of value with its kind, as an order: a lower kind or value sorts
+// first; equal ones need the whole key unless the value is the whole key (exact).
+struct Ranked {
+    uint32_t kind;
+    bool exact;
+    uint64_t value;
+    int row;
+};
+
+Ranked RankOf(const SortKey& key, bool ascending, int row) {
+    if (key.kind == SortKey::Blank) return {3, true, 0, row};  // last either way
+    uint64_t value = 0;
+    bool exact = true;
+    switch (key.kind) {
+        case SortKey::Number: {
+            // The double's bits, turned so that they order as the numbers do.
+            const uint64_t bits = std::bit_cast<uint64_t>(key.number == 0 ? 0.0 : key.number);  // -0 is 0
+            value = bits >> 63 ? ~bits : bits | (uint64_t{1} << 63);
+            break;
+        }
+        case SortKey::Address:
+            if (key.address[0] == 4) {
+                // The four bytes, then the port (-1, none, first).
+                for (size_t i = 1; i <= 4; ++i) value = value << 8 | key.address[i];
+                exact = key.port < 65535;  // 65535 and above may share a value
+                value = value << 17 | static_cast<uint64_t>(std::clamp(key.port + 1, 0L, 65536L));
+            } else {
+                for (size_t i = 1; i <= 8; ++i) value = value << 8 | key.address[i];
+                value = uint64_t{1} << 63 | value >> 1;  // after every IPv4 address
+                exact = false;
+            }
+            break;
+        default:
+            for (size_t i = 0; i < 4; ++i) value = value << 16 | (i < key.text.size() ? key.text[i] : 0);
+            exact = false;
+            break;
+    }
+    const uint32_t kind = static_cast<uint32_t>(key.kind);
+    return ascending ? Ranked{kind, exact, value, row} : Ranked{2 - kind, exact, ~value, row};
+}
 
 bool ParseNumber(const std::string& text, double& number) {
     if (text.empty() || text.find_first_not_of("0123456789.-+") != std::string::npos) return false;
@@ -156,28 +203,34 @@ void ListRowOrder::Update(const std::vector<afx::ListRow>& rows) {
         if (m_filter.empty() || Contains(rows[i], m_filter)) m_modelRowOf.push_back(static_cast<int>(i));
     if (m_column >= 0) {
         UpdateKeys(rows);
-        // Blank cells last whichever way the column sorts; ties keep the model's order.
-        const auto before = [this](int a, int b) {
-            const SortKey& left = m_keys[static_cast<size_t>(a)];
-            const SortKey& right = m_keys[static_cast<size_t>(b)];
-            if ((left.kind == SortKey::Blank) != (right.kind == SortKey::Blank)) return right.kind == SortKey::Blank;
-            return m_ascending ? left < right : right < left;
-        };
-        const auto stillSorted = [&] {
-            for (size_t i = 1; i < m_sorted.size(); ++i) {
-                const int a = m_sorted[i - 1], b = m_sorted[i];
-                if (before(b, a) || (a > b && !before(a, b))) return false;
-            }
-            return true;
-        };
-        if (SameRows(m_sorted, m_modelRowOf, rows.size()) && stillSorted())
-            m_modelRowOf = m_sorted;
-        else
-            std::stable_sort(m_modelRowOf.begin(), m_modelRowOf.end(), before);
+        // The last order, where it holds the same rows, is as a rule still sorted or nearly so.
+        SortRows(SameRows(m_sorted, m_modelRowOf, rows.size()) ? m_sorted : m_modelRowOf);
         m_sorted = m_modelRowOf;
     }
     m_viewRowOf.assign(rows.size(), -1);
     for (size_t view = 0; view < m_modelRowOf.size(); ++view) m_viewRowOf[static_cast<size_t>(m_modelRowOf[view])] = static_cast<int>(view);
+}
+
+// Sorts the rows by their ranks, side by side in memory, and by the whole keys only where the
+// ranks cannot tell; blank cells last whichever way, ties in the model's order. Rows already in
+// order cost one pass.
+void ListRowOrder::SortRows(const std::vector<int>& from) {
+    std::vector<Ranked> ranked;
+    ranked.reserve(from.size());
+    for (const int row : from) ranked.push_back(RankOf(m_keys[static_cast<size_t>(row)], m_ascending, row));
+    const auto less = [&](const Ranked& a, const Ranked& b) {
+        if (a.kind != b.kind) return a.kind < b.kind;
+        if (a.value != b.value) return a.value < b.value;
+        if (!(a.exact && b.exact)) {
+            // The same kind, neither blank.
+            const int order = m_keys[static_cast<size_t>(a.row)].Compare(m_keys[static_cast<size_t>(b.row)]);
+            if (order != 0) return m_ascending ? order < 0 : order > 0;
+        }
+        return a.row < b.row;
+    };
+    if (!std::is_sorted(ranked.begin(), ranked.end(), less)) std::stable_sort(ranked.begin(), ranked.end(), less);
+    m_modelRowOf.resize(ranked.size());
+    for (size_t i = 0; i < ranked.size(); ++i) m_modelRowOf[i] = ranked[i].row;
 }
 
 int ListRowOrder::Count() const { return IsIdentity() ? static_cast<int>(m_modelCount) : static_cast<int>(m_modelRowOf.size()); }

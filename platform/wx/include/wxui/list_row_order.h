@@ -46,6 +46,7 @@ public:
 
 private:
     void UpdateKeys(const std::vector<afx::ListRow>& rows);
+    void SortRows(const std::vector<int>& from);
 
     int m_column = -1;
     bool m_ascending = true;
