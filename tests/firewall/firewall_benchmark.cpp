@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "afx/afx.h"
+#include "benchmark_figures.h"
 #include "afx/property_sheet.h"
 #include "headless/headless_window_system.h"
 #include "pages/firewall/firewall_page.h"
@@ -80,21 +81,15 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
-            const int rank = run.error_occurred                        ? 0
-                             : run.run_type == Run::RT_Iteration       ? 1
-                             : run.aggregate_name == "mean"            ? 2
-                             : run.aggregate_name == "median"          ? 3
-                                                                       : 0;
             const std::string size = run.run_name.args;
-            if (rank == 0 || rank < m_ranks[size]) continue;
-            m_ranks[size] = rank;
+            if (!m_figures.Stands(size, run)) continue;
             times[std::stoi(size)] = run.GetAdjustedCPUTime();
         }
     }
     std::map<int, double> times;
 
 private:
-    std::map<std::string, int> m_ranks;
+    benchmark_figures::CaseFigures m_figures;
 };
 
 }  // namespace

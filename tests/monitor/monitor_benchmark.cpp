@@ -2,13 +2,13 @@
 // pugixml takes to parse the same answers, each per row, and their ratio measured side by side.
 #include <benchmark/benchmark.h>
 #include <pugixml.hpp>
-#include <time.h>
 
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "afx/afx.h"
+#include "benchmark_figures.h"
 #include "afx/property_sheet.h"
 #include "headless/headless_window_system.h"
 #include "pages/monitor/network_monitor_page.h"
@@ -134,13 +134,7 @@ void Parse(benchmark::State& state, const std::string& text) {
 void BM_PugixmlParseListAnswer(benchmark::State& state) { Parse(state, Answers(static_cast<int>(state.range(0))).list); }
 void BM_PugixmlParseRateAnswer(benchmark::State& state) { Parse(state, Answers(static_cast<int>(state.range(0))).rates); }
 
-// Processor time of this thread: on a shared machine the time spent waiting for a processor is
-// neither the page's nor the parser's.
-double ThreadSeconds() {
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
+using benchmark_figures::ThreadSeconds;
 
 // The work of one list timer tick (the refresh with its rate update) against pugixml parsing the
 // same two answers, each timed on its own in every iteration by processor time: "page_per_parse"

@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "benchmark_figures.h"
 #include "service/linux_backend.h"
 #include "socket_owners.h"
 #include "socket_table.h"
@@ -201,9 +202,7 @@ void RunSs(benchmark::State& state, const char* options) {
     state.counters["lines"] = static_cast<double>(lines);
 }
 
-// Remembers the real time of each benchmark so that main can print the ratios: with repetitions
-// the mean (else the median) of them, never a spread such as the coefficient of variation, whose
-// "time" is a fraction; a single run stands for itself.
+// Remembers the real time of each benchmark so that main can print the ratios.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
@@ -213,23 +212,11 @@ public:
     std::map<std::string, double> times;
 
 private:
-    static int Rank(const Run& run) {
-        if (run.error_occurred) return 0;
-        if (run.run_type == Run::RT_Iteration) return 1;
-        if (run.aggregate_name == "median") return 2;
-        if (run.aggregate_name == "mean") return 3;
-        return 0;
-    }
-
     void Remember(const Run& run) {
-        const std::string& name = run.run_name.function_name;
-        const int rank = Rank(run);
-        if (rank == 0 || rank < m_ranks[name]) return;
-        m_ranks[name] = rank;
-        times[name] = run.GetAdjustedRealTime();
+        if (m_figures.Stands(run.run_name.function_name, run)) times[run.run_name.function_name] = run.GetAdjustedRealTime();
     }
 
-    std::map<std::string, int> m_ranks;
+    benchmark_figures::CaseFigures m_figures;
 };
 
 // "VmRSS", "VmHWM", ... of this process, in KiB.

@@ -4,13 +4,13 @@
 // query and a change on the large machine, with and without a state file, and firewall changes
 // beside 1,000 and 100,000 exceptions.
 #include <benchmark/benchmark.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <memory>
 #include <string>
 
+#include "benchmark_figures.h"
 #include "service/sim_backend.h"
 #include "test_records.h"
 
@@ -70,13 +70,7 @@ private:
     std::unique_ptr<service::Backend> m_backend;
 };
 
-// Processor time of this thread: time spent waiting for a processor on a shared machine is not
-// the machine's.
-double ThreadSeconds() {
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
+using benchmark_figures::ThreadSeconds;
 
 int Endpoints(const benchmark::State& state) { return static_cast<int>(state.range(0)); }
 

@@ -24,6 +24,7 @@
 #include <wx/listctrl.h>
 
 #include "afx/input.h"
+#include "benchmark_figures.h"
 #include "afx/property_sheet.h"
 #include "gui_input.h"
 #include "probe_page.h"
@@ -184,14 +185,7 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
-            const int rank = run.error_occurred                  ? 0
-                             : run.run_type == Run::RT_Iteration ? 1
-                             : run.aggregate_name == "mean"      ? 2
-                             : run.aggregate_name == "median"    ? 3
-                                                                 : 0;
-            const std::string name = run.run_name.function_name + "/" + run.run_name.args;
-            if (rank == 0 || rank < m_ranks[name]) continue;
-            m_ranks[name] = rank;
+            if (!m_figures.Stands(run.run_name.function_name + "/" + run.run_name.args, run)) continue;
             const auto rows = run.counters.find("rows");
             if (rows == run.counters.end()) continue;
             const std::string shown = run.run_name.args.substr(run.run_name.args.find("shown:"));
@@ -201,7 +195,7 @@ public:
     std::map<std::string, std::map<int, double>> times;  // case -> rows -> GUI ms
 
 private:
-    std::map<std::string, int> m_ranks;
+    benchmark_figures::CaseFigures m_figures;
 };
 
 }  // namespace
