@@ -9,14 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "afx/afx.h"
 #include "benchmark_figures.h"
-#include "afx/property_sheet.h"
-#include "headless/headless_window_system.h"
 #include "pages/firewall/firewall_page.h"
-#include "resources/embedded_resources.h"
-#include "service/backend.h"
-#include "service/script_backend.h"
+#include "shown_page.h"
 
 namespace {
 
@@ -36,38 +31,15 @@ std::string ExceptionAnswer(int exceptions) {
     return "<Exceptions><Apps>" + apps + "</Apps><Ports>" + ports + "</Ports></Exceptions>";
 }
 
-class ShownPage {
-public:
-    explicit ShownPage(const std::string& answer) {
-        AfxInitExtensionModule(m_module, &m_resources);
-        new CDynLinkLibrary(m_module);
-        auto script = std::make_unique<service::ScriptBackend>();
-        script->Enqueue("WINDOWSFIREWALLISON", FromUtf8("<Firewall><State>1</State></Firewall>"), 0, true);
-        script->Enqueue("WINDOWSFIREWALLGETEXCEPTION", FromUtf8(answer), 0, true);
-        service::InstallBackend(std::move(script));
-        m_page = new CFireWallPage();
-        m_pages.AddTail(m_page);
-        m_sheet = std::make_unique<afx::PropertySheet>(m_pages);
-        m_sheet->ShowPage(0);
-    }
-    ~ShownPage() {
-        m_sheet.reset();
-        service::InstallBackend(nullptr);
-        AfxTermExtensionModule(m_module);
-    }
-    CFireWallPage& Page() { return *m_page; }
-
-private:
-    headless::HeadlessWindowSystem m_windows;
-    const afx::ResourceSet m_resources{kNetpagesResources, kNetpagesResourceCount};
-    AFX_EXTENSION_MODULE m_module;
-    CPtrList m_pages;
-    CFireWallPage* m_page = nullptr;
-    std::unique_ptr<afx::PropertySheet> m_sheet;
-};
+std::unique_ptr<service::ScriptBackend> FirewallAnswering(const std::string& exceptions) {
+    auto script = std::make_unique<service::ScriptBackend>();
+    script->Enqueue("WINDOWSFIREWALLISON", FromUtf8("<Firewall><State>1</State></Firewall>"), 0, true);
+    script->Enqueue("WINDOWSFIREWALLGETEXCEPTION", FromUtf8(exceptions), 0, true);
+    return script;
+}
 
 void BM_LoadExceptionList(benchmark::State& state) {
-    ShownPage shown(ExceptionAnswer(static_cast<int>(state.range(0))));
+    ShownPage<CFireWallPage> shown(FirewallAnswering(ExceptionAnswer(static_cast<int>(state.range(0)))));
     for (auto _ : state) shown.Page().LoadExceptionList();
     state.counters["per_exception"] = benchmark::Counter(static_cast<double>(state.range(0)),
                                                          benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);

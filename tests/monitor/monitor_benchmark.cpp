@@ -7,15 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "afx/afx.h"
 #include "benchmark_figures.h"
-#include "afx/property_sheet.h"
-#include "headless/headless_window_system.h"
 #include "pages/monitor/network_monitor_page.h"
-#include "resources/embedded_resources.h"
 #include "resources/resource_ids.h"
-#include "service/backend.h"
-#include "service/script_backend.h"
+#include "shown_page.h"
 
 namespace {
 
@@ -52,39 +47,22 @@ struct Answers {
     }
 };
 
-// The page shown on the headless window system, answered from repeating scripted answers.
-class ShownPage {
+// The page answered from repeating scripted answers.
+class ShownMonitor : public ShownPage<CNetWorkMonitorPage> {
 public:
-    ShownPage(const Answers& answers, const std::string& rates) {
-        AfxInitExtensionModule(m_module, &m_resources);
-        new CDynLinkLibrary(m_module);
+    ShownMonitor(const Answers& answers, const std::string& rates) : ShownPage(Answering(answers, rates)) {}
+    std::vector<afx::ListRow>& Rows() { return Page().Dialog()->Find(IDC_MONITOR_CONNECTION_LIST)->rows; }
+
+private:
+    static std::unique_ptr<service::ScriptBackend> Answering(const Answers& answers, const std::string& rates) {
         auto script = std::make_unique<service::ScriptBackend>();
         script->Enqueue("INITNETMONITOR", CString());
         script->Enqueue("GETDESCRIPTIONSMONITOR", FromUtf8("<M><Desc>Ethernet</Desc></M>"));
         script->Enqueue("GETSYSPORTLISTMONITOR", FromUtf8(answers.list), 0, true);
         script->Enqueue("GETPORTLISTMONITOR", CString());  // the first refresh leaves the rows as listed
         script->Enqueue("GETPORTLISTMONITOR", FromUtf8(rates), 0, true);
-        service::InstallBackend(std::move(script));
-        m_page = new CNetWorkMonitorPage();
-        m_pages.AddTail(m_page);
-        m_sheet = std::make_unique<afx::PropertySheet>(m_pages);
-        m_sheet->ShowPage(0);
+        return script;
     }
-    ~ShownPage() {
-        m_sheet.reset();
-        service::InstallBackend(nullptr);
-        AfxTermExtensionModule(m_module);
-    }
-    CNetWorkMonitorPage& Page() { return *m_page; }
-    std::vector<afx::ListRow>& Rows() { return m_page->Dialog()->Find(IDC_MONITOR_CONNECTION_LIST)->rows; }
-
-private:
-    headless::HeadlessWindowSystem m_windows;
-    const afx::ResourceSet m_resources{kNetpagesResources, kNetpagesResourceCount};
-    AFX_EXTENSION_MODULE m_module;
-    CPtrList m_pages;
-    CNetWorkMonitorPage* m_page = nullptr;
-    std::unique_ptr<afx::PropertySheet> m_sheet;
 };
 
 void PerRow(benchmark::State& state) {
@@ -95,7 +73,7 @@ void PerRow(benchmark::State& state) {
 // As the list timer runs it: the rewrite of every row, then the rate update with a full answer.
 void BM_RefreshConnectionList(benchmark::State& state) {
     const Answers answers(static_cast<int>(state.range(0)));
-    ShownPage shown(answers, answers.rates);
+    ShownMonitor shown(answers, answers.rates);
     for (auto _ : state) benchmark::DoNotOptimize(shown.Page().RefreshConnectionList(FALSE));
     PerRow(state);
 }
@@ -103,7 +81,7 @@ void BM_RefreshConnectionList(benchmark::State& state) {
 // A full rate answer whose every entry has its row.
 void BM_UpdateTrafficRates(benchmark::State& state) {
     const Answers answers(static_cast<int>(state.range(0)));
-    ShownPage shown(answers, answers.rates);
+    ShownMonitor shown(answers, answers.rates);
     for (auto _ : state) benchmark::DoNotOptimize(shown.Page().UpdateTrafficRates());
     PerRow(state);
 }
@@ -112,7 +90,7 @@ void BM_UpdateTrafficRates(benchmark::State& state) {
 // every UDP row; the listed rows are put back between runs.
 void BM_UpdateTrafficRatesAddingRows(benchmark::State& state) {
     const Answers answers(static_cast<int>(state.range(0)));
-    ShownPage shown(answers, answers.ratesWithNewRows);
+    ShownMonitor shown(answers, answers.ratesWithNewRows);
     const std::vector<afx::ListRow> listed = shown.Rows();
     for (auto _ : state) {
         state.PauseTiming();
@@ -142,7 +120,7 @@ using benchmark_figures::ThreadSeconds;
 // refresh every 9 s.
 void BM_RefreshAgainstParse(benchmark::State& state) {
     const Answers answers(static_cast<int>(state.range(0)));
-    ShownPage shown(answers, answers.rates);
+    ShownMonitor shown(answers, answers.rates);
     double pageSeconds = 0, parseSeconds = 0;
     for (auto _ : state) {
         const double start = ThreadSeconds();
