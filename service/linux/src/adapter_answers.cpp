@@ -1,7 +1,9 @@
 #include "adapter_answers.h"
 
+#include <arpa/inet.h>
 #include <linux/if.h>
 
+#include <algorithm>
 #include <ctime>
 #include <optional>
 
@@ -88,35 +90,59 @@ std::string AdapterConfigAnswer(const std::vector<Adapter>& adapters, const DnsS
 std::string DnsAnswer() {
     const auto servers = SystemNameservers();
     if (!servers) return {};
+    std::vector<std::string> texts;
+    for (const IpAddress& server : *servers) texts.push_back(server.ToText());
+    return DnsInfoText(texts);
+}
+
+std::string DhcpAnswer(const std::vector<Adapter>& adapters, const std::string& name) {
+    const AdapterDhcp dhcp = DhcpOf(AdapterNamed(adapters, name));
+    return DhcpInfoText(dhcp.server, dhcp.obtained, dhcp.expires);
+}
+
+std::string ConnectionAnswer(const std::vector<Adapter>& adapters, const ConnectionQuery& query, bool firewallOn) {
+    const Adapter& adapter = AdapterNamed(adapters, query.adapter);
+    RequireAdapterIndex(query, adapter.index);
+    return ConnInfoText(ConnectionSeconds(adapter), AdapterSpeedBitsPerSecond(adapter.name), firewallOn);
+}
+
+namespace {
+
+bool IsIpv4(const std::string& text) {
+    in_addr address{};
+    return inet_pton(AF_INET, text.c_str(), &address) == 1;
+}
+
+}  // namespace
+
+std::string DnsInfoText(const std::vector<std::string>& servers) {
     std::vector<std::string> ipv4;
-    for (const IpAddress& server : *servers)
-        if (server.IsV4() && ipv4.size() < 2) ipv4.push_back(server.ToText());
+    for (const std::string& server : servers)
+        if (IsIpv4(server) && ipv4.size() < 2 && std::find(ipv4.begin(), ipv4.end(), server) == ipv4.end())
+            ipv4.push_back(server);
     pugi::xml_document document;
     pugi::xml_node root = document.append_child("DNSInfo");
-    if (ipv4.empty()) return DocumentText(document);  // no server: a root without children
+    if (ipv4.empty()) return DocumentText(document);
     ipv4.resize(2);
     AppendTextElement(root, "PreferedDNS", ipv4[0]);
     AppendTextElement(root, "AlternateDNS", ipv4[1]);
     return DocumentText(document);
 }
 
-std::string DhcpAnswer(const std::vector<Adapter>& adapters, const std::string& name) {
-    const AdapterDhcp dhcp = DhcpOf(AdapterNamed(adapters, name));
+std::string DhcpInfoText(const std::string& server, const std::string& obtained, const std::string& expires) {
     pugi::xml_document document;
     pugi::xml_node root = document.append_child("DHCPInfo");
-    AppendTextElement(root, "DhcpServer", dhcp.server);
-    AppendTextElement(root, "LeaseObtainedTime", dhcp.obtained);
-    AppendTextElement(root, "LeaseTerminatesTime", dhcp.expires);
+    AppendTextElement(root, "DhcpServer", server);
+    AppendTextElement(root, "LeaseObtainedTime", obtained);
+    AppendTextElement(root, "LeaseTerminatesTime", expires);
     return DocumentText(document);
 }
 
-std::string ConnectionAnswer(const std::vector<Adapter>& adapters, const ConnectionQuery& query, bool firewallOn) {
-    const Adapter& adapter = AdapterNamed(adapters, query.adapter);
-    RequireAdapterIndex(query, adapter.index);
+std::string ConnInfoText(uint32_t seconds, uint64_t bitsPerSecond, bool firewallOn) {
     pugi::xml_document document;
     pugi::xml_node root = document.append_child("ConnInfo");
-    AppendTextElement(root, "ConnTime", std::to_string(ConnectionSeconds(adapter)));
-    AppendTextElement(root, "BandWidth", std::to_string(AdapterSpeedBitsPerSecond(adapter.name)));
+    AppendTextElement(root, "ConnTime", std::to_string(seconds));
+    AppendTextElement(root, "BandWidth", std::to_string(bitsPerSecond));
     AppendTextElement(root, "FireWalled", firewallOn ? "1" : "0");
     return DocumentText(document);
 }

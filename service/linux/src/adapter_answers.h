@@ -1,6 +1,7 @@
 // Answers of the network configuration queries, read from the running system.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -29,5 +30,11 @@ const Adapter& AdapterNamed(const std::vector<Adapter>& adapters, const std::str
 uint32_t ConnectionSeconds(const Adapter& adapter);
 // A name as the pages see it: valid UTF-8, invalid bytes replaced.
 std::string PageText(const std::string& kernelText);
+
+// The answer documents, whoever knows what goes into them (the kernel or NetworkManager).
+// DNSInfo: the first two distinct IPv4 servers; a root without children when there is none.
+std::string DnsInfoText(const std::vector<std::string>& servers);
+std::string DhcpInfoText(const std::string& server, const std::string& obtained, const std::string& expires);
+std::string ConnInfoText(uint32_t seconds, uint64_t bitsPerSecond, bool firewallOn);
 
 }  // namespace service::linux_system

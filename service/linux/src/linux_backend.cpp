@@ -9,6 +9,7 @@
 #include "adapter_answers.h"
 #include "afx/debug_output.h"
 #include "endpoint_answers.h"
+#include "firewall_answers.h"
 #include "listening_sockets.h"
 #include "managers/desktop_managers.h"
 #include "monitor_commands.h"
@@ -126,23 +127,7 @@ private:
             case Command::InitNetMonitor: m_monitor.Open(ReadAdapterPosition(params)); return {};
             case Command::ClearNetMonitor: ReadSettlingTime(params); m_monitor.Clear(); return {};
             case Command::CloseNetMonitor: m_monitor.Close(); return {};
-            default: return FirewallAnswer(info.command, params);
-        }
-    }
-
-    std::string FirewallAnswer(Command command, const Params& params) {
-        switch (command) {
-            case Command::FirewallIsOn: return m_firewall.IsOn() ? "1" : "0";
-            case Command::FirewallEnable: m_firewall.SetEnabled(true); return {};
-            case Command::FirewallDisable: m_firewall.SetEnabled(false); return {};
-            case Command::FirewallAppAdd: m_firewall.AddProgram(ReadProgramPath(params)); return {};
-            case Command::FirewallAppRemove: m_firewall.RemoveProgram(ReadProgramPath(params)); return {};
-            case Command::FirewallAppEnable: m_firewall.SetProgramsEnabled(ReadProgramSwitches(params)); return {};
-            case Command::FirewallPortAdd: m_firewall.AddPort(PortExceptionOf(ReadPortInfo(params))); return {};
-            case Command::FirewallPortRemove: m_firewall.RemovePort(ReadPortRemoval(params)); return {};
-            case Command::FirewallPortEnable: m_firewall.SetPortsEnabled(ReadPortSwitches(params)); return {};
-            case Command::FirewallGetException: return m_firewall.ExceptionListXml();
-            default: throw CommandError("the command is not known to this backend");
+            default: return FirewallAnswer(m_firewall, info.command, params);
         }
     }
 
@@ -159,11 +144,6 @@ private:
         } catch (const std::exception&) {
             return false;
         }
-    }
-
-    // A port the page adds is enabled, for any computer.
-    static nftables::PortException PortExceptionOf(const PortAddition& addition) {
-        return {addition.key.port, addition.key.protocol, addition.name};
     }
 
     ChangeAuthorization m_authorization;

@@ -8,6 +8,7 @@
 #include "../adapter_answers.h"
 #include "../adapter_sysfs.h"
 #include "../adapter_table.h"
+#include "../firewall_answers.h"
 #include "afx/debug_output.h"
 #include "network_manager_answers.h"
 #include "resolved.h"
@@ -143,7 +144,7 @@ std::string DesktopManagers::Answer(Command command, const Params& params, const
     if (!m_choiceError.empty()) throw CommandError(m_choiceError);
     if (IsAddressingCommand(command)) return AddressingAnswer(command, params, firewallOn);
     if (command == Command::GetDnsInfo) return DnsAnswer();
-    if (m_choice.firewall == Owner::Firewalld) return FirewallAnswer(command, params);
+    if (m_choice.firewall == Owner::Firewalld) return FirewallAnswer(*m_firewalld, command, params);
     if (m_choice.firewall == Owner::Ufw)
         throw CommandError("the firewall is managed by ufw, which netpages cannot change yet; use ufw itself (nothing was "
                            "changed)");
@@ -160,7 +161,7 @@ std::string DesktopManagers::AddressingAnswer(Command command, const Params& par
             const ConnectionQuery query = ReadConnectionQuery(params);
             const NmDevice device = manager.DeviceNamed(query.adapter);
             RequireAdapterIndex(query, device.index);
-            return NmConnectionAnswer(KernelDetailsNow().connectionSeconds(device), manager.SpeedBitsPerSecond(device),
+            return ConnInfoText(KernelDetailsNow().connectionSeconds(device), manager.SpeedBitsPerSecond(device),
                                       firewallOn());
         }
         case Command::SetDhcpEnable:
@@ -175,29 +176,8 @@ std::string DesktopManagers::AddressingAnswer(Command command, const Params& par
 }
 
 std::string DesktopManagers::DnsAnswer() {
-    if (m_choice.dns == Owner::Resolved) return DnsInfoAnswer(m_resolved->Servers());
-    return DnsInfoAnswer(m_networkManager->GlobalNameservers());
-}
-
-std::string DesktopManagers::FirewallAnswer(Command command, const Params& params) {
-    Firewalld& firewall = *m_firewalld;
-    switch (command) {
-        case Command::FirewallIsOn: return firewall.IsOn() ? "1" : "0";
-        case Command::FirewallEnable: firewall.SetEnabled(true); return {};
-        case Command::FirewallDisable: firewall.SetEnabled(false); return {};
-        case Command::FirewallAppAdd: firewall.AddProgram(ReadProgramPath(params)); return {};
-        case Command::FirewallAppRemove: firewall.RemoveProgram(ReadProgramPath(params)); return {};
-        case Command::FirewallAppEnable: firewall.SetProgramsEnabled(ReadProgramSwitches(params)); return {};
-        case Command::FirewallPortAdd: {
-            const PortAddition addition = ReadPortInfo(params);
-            firewall.AddPort({addition.key.port, addition.key.protocol, addition.name});
-            return {};
-        }
-        case Command::FirewallPortRemove: firewall.RemovePort(ReadPortRemoval(params)); return {};
-        case Command::FirewallPortEnable: firewall.SetPortsEnabled(ReadPortSwitches(params)); return {};
-        case Command::FirewallGetException: return firewall.ExceptionListXml();
-        default: throw CommandError("the command is not known to this backend");
-    }
+    if (m_choice.dns == Owner::Resolved) return DnsInfoText(m_resolved->Servers());
+    return DnsInfoText(m_networkManager->GlobalNameservers());
 }
 
 std::optional<bool> DesktopManagers::FirewallOn() {

@@ -58,7 +58,6 @@ private:
     void EnsureChosen();
     std::string AddressingAnswer(Command command, const Params& params, const std::function<bool()>& firewallOn);
     std::string DnsAnswer();
-    std::string FirewallAnswer(Command command, const Params& params);
 
     DesktopOptions m_options;
     bool m_chosen = false;

@@ -1,12 +1,11 @@
 #include "network_manager_answers.h"
 
-#include <arpa/inet.h>
-
 #include <algorithm>
 #include <charconv>
 
 #include <pugixml.hpp>
 
+#include "../adapter_answers.h"
 #include "../dhcp_lease.h"
 #include "service/ipv4.h"
 #include "service/xml_text.h"
@@ -53,11 +52,6 @@ std::string Joined(const std::vector<std::string>& servers) {
     return text;
 }
 
-bool IsIpv4(const std::string& text) {
-    in_addr address{};
-    return inet_pton(AF_INET, text.c_str(), &address) == 1;
-}
-
 }  // namespace
 
 std::string NmStateWord(uint32_t state) {
@@ -102,35 +96,7 @@ std::string NmAdapterConfigAnswer(std::vector<NmDevice> devices, const KernelDet
 
 std::string NmDhcpAnswer(const NmDevice& device) {
     const Lease lease = LeaseOf(device);
-    pugi::xml_document document;
-    pugi::xml_node root = document.append_child("DHCPInfo");
-    AppendTextElement(root, "DhcpServer", lease.server);
-    AppendTextElement(root, "LeaseObtainedTime", lease.obtained);
-    AppendTextElement(root, "LeaseTerminatesTime", lease.expires);
-    return DocumentText(document);
-}
-
-std::string NmConnectionAnswer(uint32_t seconds, uint64_t bitsPerSecond, bool firewallOn) {
-    pugi::xml_document document;
-    pugi::xml_node root = document.append_child("ConnInfo");
-    AppendTextElement(root, "ConnTime", std::to_string(seconds));
-    AppendTextElement(root, "BandWidth", std::to_string(bitsPerSecond));
-    AppendTextElement(root, "FireWalled", firewallOn ? "1" : "0");
-    return DocumentText(document);
-}
-
-std::string DnsInfoAnswer(const std::vector<std::string>& servers) {
-    std::vector<std::string> ipv4;
-    for (const std::string& server : servers)
-        if (IsIpv4(server) && ipv4.size() < 2 && std::find(ipv4.begin(), ipv4.end(), server) == ipv4.end())
-            ipv4.push_back(server);
-    pugi::xml_document document;
-    pugi::xml_node root = document.append_child("DNSInfo");
-    if (ipv4.empty()) return DocumentText(document);  // none known: the page keeps its fields
-    ipv4.resize(2);
-    AppendTextElement(root, "PreferedDNS", ipv4[0]);
-    AppendTextElement(root, "AlternateDNS", ipv4[1]);
-    return DocumentText(document);
+    return DhcpInfoText(lease.server, lease.obtained, lease.expires);
 }
 
 }  // namespace service::linux_system::managers

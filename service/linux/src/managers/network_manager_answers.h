@@ -19,9 +19,6 @@ struct KernelDetails {
 std::string NmAdapterConfigAnswer(std::vector<NmDevice> devices, const KernelDetails& kernel);
 // GETDHCPINFO from the device's DHCP4Config: obtained = expiry - lease time.
 std::string NmDhcpAnswer(const NmDevice& device);
-std::string NmConnectionAnswer(uint32_t seconds, uint64_t bitsPerSecond, bool firewallOn);
-// GETDNSINFO: the first two IPv4 servers; a root without children when there is none.
-std::string DnsInfoAnswer(const std::vector<std::string>& servers);
 // The state word the adapter list shows for an NM device state.
 std::string NmStateWord(uint32_t state);
 
