@@ -241,7 +241,11 @@ TEST_F(EndpointListTest, OwnerThatRunsAnotherProgramShowsIt) {
     EXPECT_EQ(programs.count("np-helper"), 0u);
 }
 
+// The child is forked after the parent has listed, as a host may fork after showing the pages: the
+// bus library's worker thread, started by the parent, is missing in the child, and connecting to the
+// bus must still give up within its time limit.
 TEST_F(EndpointListTest, UnprivilegedListingLeavesOthersOwnersEmpty) {
+    BackendEndpoints(*m_backend, true);
     const pid_t child = fork();
     if (child == 0) {
         // nobody: no right to look into root's descriptors.
@@ -256,7 +260,17 @@ TEST_F(EndpointListTest, UnprivilegedListingLeavesOthersOwnersEmpty) {
         _exit(listed && noOwners && adapters.IsXml() ? 0 : 1);
     }
     int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
+    pid_t ended = 0;
+    for (int wait = 0; wait < 300 && ended == 0; ++wait) {
+        ended = waitpid(child, &status, WNOHANG);
+        if (ended == 0) usleep(100 * 1000);
+    }
+    if (ended == 0) {
+        kill(child, SIGKILL);
+        waitpid(child, &status, 0);
+        FAIL() << "the unprivileged listing did not end within 30 s";
+    }
+    ASSERT_EQ(ended, child);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
 }
 

@@ -51,17 +51,27 @@ Variant Own(GVariant* value) { return Variant(value ? g_variant_ref_sink(value) 
 
 namespace {
 
+// Held on the heap: a connection given up on may still report, and then frees it.
 struct Connecting {
     GDBusConnection* connection = nullptr;
     GError* error = nullptr;
     bool done = false;
+    bool abandoned = false;
 };
 
 void Connected(GObject*, GAsyncResult* result, gpointer data) {
     auto* connecting = static_cast<Connecting*>(data);
     connecting->connection = g_dbus_connection_new_for_address_finish(result, &connecting->error);
     connecting->done = true;
+    if (!connecting->abandoned) return;
+    if (connecting->connection) g_object_unref(connecting->connection);
+    if (connecting->error) g_error_free(connecting->error);
+    delete connecting;
 }
+
+// How long a cancelled connection may take to report before it is given up on. GDBus connects on
+// a worker thread; in a process forked from one that had started that thread, nothing ever reports.
+constexpr std::chrono::milliseconds kCancelGrace{1000};
 
 }  // namespace
 
@@ -79,29 +89,37 @@ std::unique_ptr<BusConnection> BusConnection::ConnectSystem(std::string& why) {
     GMainContext* context = g_main_context_new();
     g_main_context_push_thread_default(context);
     GCancellable* cancellable = g_cancellable_new();
-    Connecting connecting;
+    auto* connecting = new Connecting;
     g_dbus_connection_new_for_address(address,
                                       static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
                                                                         G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
-                                      nullptr, cancellable, Connected, &connecting);
+                                      nullptr, cancellable, Connected, connecting);
     g_free(address);
     const gint64 end = g_get_monotonic_time() + std::chrono::microseconds(kCallTimeLimit).count();
-    while (!connecting.done) {
+    const gint64 givenUp = end + std::chrono::microseconds(kCancelGrace).count();
+    while (!connecting->done && g_get_monotonic_time() < givenUp) {
         if (g_get_monotonic_time() >= end) g_cancellable_cancel(cancellable);
         if (!g_main_context_iteration(context, FALSE)) g_usleep(1000);
     }
     g_object_unref(cancellable);
     g_main_context_pop_thread_default(context);
-    if (!connecting.connection) {
-        why = connecting.error ? connecting.error->message : "no system bus";
-        if (g_error_matches(connecting.error, G_IO_ERROR, G_IO_ERROR_CANCELLED))
-            why = "the system bus did not answer within " + SecondsText(kCallTimeLimit);
-        if (connecting.error) g_error_free(connecting.error);
+    const std::string timedOut = "the system bus did not answer within " + SecondsText(kCallTimeLimit);
+    if (!connecting->done) {
+        connecting->abandoned = true;
+        why = timedOut;
         g_main_context_unref(context);
         return nullptr;
     }
-    g_dbus_connection_set_exit_on_close(connecting.connection, FALSE);
-    return std::unique_ptr<BusConnection>(new BusConnection(connecting.connection, context));
+    const std::unique_ptr<Connecting> connected(connecting);
+    if (!connected->connection) {
+        why = connected->error ? connected->error->message : "no system bus";
+        if (g_error_matches(connected->error, G_IO_ERROR, G_IO_ERROR_CANCELLED)) why = timedOut;
+        if (connected->error) g_error_free(connected->error);
+        g_main_context_unref(context);
+        return nullptr;
+    }
+    g_dbus_connection_set_exit_on_close(connected->connection, FALSE);
+    return std::unique_ptr<BusConnection>(new BusConnection(connected->connection, context));
 }
 
 BusConnection::BusConnection(GDBusConnection* connection, GMainContext* context)
