@@ -8,12 +8,10 @@
 #include <vector>
 
 #include "afx/control_model.h"
+#include "wxui/list_sort_key.h"
+#include "wxui/rank_sort.h"
 
 namespace wxui {
-
-// "192.0.2.1", "192.0.2.1:80", "0.0.0.0:*", "[2001:db8::1]:443", "::1": a cell the sort takes as
-// an address.
-bool ReadsAsAddress(const CString& cell);
 
 class ListRowOrder {
 public:
@@ -42,11 +40,13 @@ public:
     // The model rows in the order shown; empty while the order is the identity.
     const std::vector<int>& ModelRows() const { return m_modelRowOf; }
 
-    struct SortKey;
-
 private:
     void UpdateKeys(const std::vector<afx::ListRow>& rows);
-    void SortRows(const std::vector<int>& from);
+    void SortRows();
+    bool LastOrderHolds() const;
+    RankedRow Ranked(int row) const;
+    bool Before(const RankedRow& a, const RankedRow& b) const;
+    void SortTies();
 
     int m_column = -1;
     bool m_ascending = true;
@@ -54,11 +54,16 @@ private:
     size_t m_modelCount = 0;
     std::vector<int> m_modelRowOf;  // empty while the order is the identity
     std::vector<int> m_viewRowOf;
-    // The sort column's cells as their keys were read, the keys, and the order they gave.
+    // The sort column's cells as their ranks were read, the ranks, and the order they gave.
     std::vector<CString> m_keyTexts;
-    std::vector<SortKey> m_keys;
+    std::vector<CellRank> m_ranks;
     size_t m_keyCount = 0;
+    size_t m_changedRanks = 0;  // at the last update
     std::vector<int> m_sorted;
+    // The shown rows with their ranks as they are sorted, and the sort's second buffer: kept to
+    // spare allocating them at each update.
+    std::vector<RankedRow> m_ranked;
+    std::vector<RankedRow> m_spare;
 };
 
 }  // namespace wxui
