@@ -54,12 +54,15 @@ void ListRowOrder::UpdateKeys(const std::vector<afx::ListRow>& rows) {
     m_keyTexts.resize(rows.size());
     m_ranks.resize(rows.size());
     m_changedRanks = 0;
+    m_inexactRanks = 0;
     for (size_t i = 0; i < rows.size(); ++i) {
         const CString& cell = Cell(rows[i], m_column);
-        if (i < m_keyCount && m_keyTexts[i] == cell) continue;
-        m_keyTexts[i] = cell;
-        m_ranks[i] = RankOf(cell);
-        ++m_changedRanks;
+        if (i >= m_keyCount || !(m_keyTexts[i] == cell)) {
+            m_keyTexts[i] = cell;
+            m_ranks[i] = RankOf(cell);
+            ++m_changedRanks;
+        }
+        m_inexactRanks += !m_ranks[i].exact;
     }
     m_keyCount = rows.size();
 }
@@ -102,7 +105,7 @@ bool ListRowOrder::Before(const RankedRow& a, const RankedRow& b) const {
 // The last order, where it holds the same rows, is as a rule still sorted: kept when no rank
 // changed, checked in one pass that stops at the first row out of order otherwise. Else the rows,
 // in the model's order, are sorted by their ranks in linear time, and the runs of equal ranks
-// that are not exact by their whole cells.
+// that are not exact by their whole cells (equal exact ranks are in the model's order already).
 void ListRowOrder::SortRows() {
     if (SameRows(m_sorted, m_modelRowOf, m_modelCount) && (m_changedRanks == 0 || LastOrderHolds())) {
         m_modelRowOf = m_sorted;
@@ -111,7 +114,7 @@ void ListRowOrder::SortRows() {
     m_ranked.clear();
     for (const int row : m_modelRowOf) m_ranked.push_back(Ranked(row));
     SortByRank(m_ranked, m_spare);
-    SortTies();
+    if (m_inexactRanks > 0) SortTies();
     for (size_t i = 0; i < m_ranked.size(); ++i) m_modelRowOf[i] = static_cast<int>(m_ranked[i].row);
 }
 

@@ -59,6 +59,7 @@ private:
     std::vector<CellRank> m_ranks;
     size_t m_keyCount = 0;
     size_t m_changedRanks = 0;  // at the last update
+    size_t m_inexactRanks = 0;
     std::vector<int> m_sorted;
     // The shown rows with their ranks as they are sorted, and the sort's second buffer: kept to
     // spare allocating them at each update.
