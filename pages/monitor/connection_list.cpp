@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iterator>
 #include <limits>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "pages/monitor/monitor_commands.h"
 #include "pages/monitor/monitor_messages.h"
 #include "pages/monitor/network_monitor_page.h"
+#include "pages/monitor/text_index.h"
 #include "localization/localized_text.h"
 #include "localization/module_state.h"
 #include "resources/resource_ids.h"
@@ -21,7 +23,7 @@ using namespace monitor;
 namespace {
 
 // Copied into the cells of reused rows, which keep their storage.
-const CString kTcpText = _T("TCP"), kUdpText = _T("UDP"), kNoText;
+const CString kTcpText = _T("TCP"), kUdpText = _T("UDP");
 
 bool HasColumns(CListCtrl& list) { return list.GetHeaderCtrl()->GetItemCount() > 0; }
 
@@ -66,55 +68,52 @@ public:
 
 private:
     // The texts are copied from the navigator into the cells' own storage, which the cells of a
-    // rewritten list mostly have already.
+    // rewritten list mostly have already. The row is written through one writer, checked once.
     void WriteEntry(CMarkup& xml, bool bTcp) {
-        StartRow(bTcp);
-        m_list.SetItemText(m_nRow, kColLocal, xml.GetChildDataRef());
+        CListCtrl::RowWriter row = StartRow(bTcp);
+        row.SetText(kColLocal, xml.GetChildDataRef());
         xml.FindChildElem(_T("Remote"));
-        m_list.SetItemText(m_nRow, kColRemote, xml.GetChildDataRef());
-        if (bTcp) ClearRates();
+        row.SetText(kColRemote, xml.GetChildDataRef());
         xml.FindChildElem(_T("Process"));
-        m_list.SetItemText(m_nRow, kColProcess, xml.GetChildDataRef());
+        row.SetText(kColProcess, xml.GetChildDataRef());
         xml.FindChildElem(_T("ProPath"));
         const CString& path = xml.GetChildDataRef();
-        HICON icon = KeptIcon(path);
+        HICON icon = KeptIcon(row, path);
         if (!icon) icon = ProgramIcon(path);
-        m_list.SetItemText(m_nRow, kColPath, path);
-        ShowIcon(icon);
+        row.SetText(kColPath, path);
+        ShowIcon(row, icon);
         if (bTcp) {
             xml.FindChildElem(_T("Status"));
-            m_list.SetItemText(m_nRow, kColState, xml.GetChildDataRef());
+            row.SetText(kColState, xml.GetChildDataRef());
         }
         ++m_nRow;
     }
 
     // A reused row loses what the entry does not rewrite: its rates, and for UDP its remote and
-    // state.
-    void StartRow(bool bTcp) {
+    // state. A new row has only its protocol.
+    CListCtrl::RowWriter StartRow(bool bTcp) {
         const CString& protocol = bTcp ? kTcpText : kUdpText;
         if (m_nReusable == 0) {
             m_nFirstInserted = std::min(m_nFirstInserted, m_nRow);
             m_list.InsertItem(m_nRow, protocol);
-            return;
+            return m_list.WriteRow(m_nRow);
         }
-        m_list.SetItemText(m_nRow, kColProtocol, protocol);
+        CListCtrl::RowWriter row = m_list.WriteRow(m_nRow);
+        row.SetText(kColProtocol, protocol);
         if (!bTcp) {
-            m_list.SetItemText(m_nRow, kColRemote, kNoText);
-            m_list.SetItemText(m_nRow, kColState, kNoText);
+            row.SetText(kColRemote, std::u16string_view());
+            row.SetText(kColState, std::u16string_view());
         }
-        ClearRates();
+        row.SetText(kColDownload, std::u16string_view());
+        row.SetText(kColUpload, std::u16string_view());
         --m_nReusable;
-    }
-
-    void ClearRates() {
-        m_list.SetItemText(m_nRow, kColDownload, kNoText);
-        m_list.SetItemText(m_nRow, kColUpload, kNoText);
+        return row;
     }
 
     // The icon the row showed before this refresh, when it is a row being reused with this path.
-    HICON KeptIcon(const CString& path) const {
+    HICON KeptIcon(const CListCtrl::RowWriter& row, const CString& path) const {
         const bool bReused = m_nRow < static_cast<int>(m_shownIcons.size()) && m_nRow < m_nFirstInserted;
-        return bReused && m_list.ItemTextRef(m_nRow, kColPath) == path ? m_shownIcons[static_cast<size_t>(m_nRow)] : nullptr;
+        return bReused && SameText(row.Text(kColPath), path.str()) ? m_shownIcons[static_cast<size_t>(m_nRow)] : nullptr;
     }
 
     HICON ProgramIcon(const CString& path) {
@@ -124,9 +123,9 @@ private:
     }
 
     // The image list was emptied before the first row, so image n is row n's.
-    void ShowIcon(HICON icon) {
+    void ShowIcon(CListCtrl::RowWriter& row, HICON icon) {
         m_icons.Add(icon);
-        m_list.SetItemImage(m_nRow, m_nRow);
+        row.SetImage(m_nRow);
     }
 
     CListCtrl& m_list;

@@ -2,9 +2,7 @@
 
 #include <algorithm>
 #include <array>
-#include <cstring>
 #include <deque>
-#include <functional>
 #include <optional>
 #include <string_view>
 #include <utility>
@@ -24,20 +22,12 @@ namespace {
 using Text = std::u16string_view;
 using Endpoint = std::pair<Text, Text>;  // local, remote
 
-// By their units with memcmp, which is faster than the character loop of char_traits<char16_t>.
-bool SameText(Text a, Text b) {
-    return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(char16_t)) == 0);
-}
-
 struct SameLocal {
     bool operator()(Text a, Text b) const { return SameText(a, b); }
 };
 
 struct EndpointHash {
-    size_t operator()(const Endpoint& endpoint) const {
-        const size_t local = std::hash<Text>{}(endpoint.first);
-        return local ^ (std::hash<Text>{}(endpoint.second) + 0x9e3779b97f4a7c15ULL + (local << 6) + (local >> 2));
-    }
+    size_t operator()(const Endpoint& endpoint) const { return HashText(endpoint.second, HashText(endpoint.first)); }
 };
 
 struct SameEndpoint {
@@ -64,8 +54,10 @@ struct NewRow {
 
 Text ShownRate(Text rate) { return rate == u"0.00" ? Text() : rate; }
 
+// Setting bit 5 folds only 'U', 'D' and 'P' onto 'u', 'd' and 'p'.
 bool IsUdpProtocol(const CString& protocol) {
-    return protocol.GetLength() >= 3 && protocol.Left(3).CompareNoCase(_T("UDP")) == 0;
+    const std::u16string& text = protocol.str();
+    return text.size() >= 3 && (text[0] | 0x20) == u'u' && (text[1] | 0x20) == u'd' && (text[2] | 0x20) == u'p';
 }
 
 int TcpBlockEnd(const CListCtrl& list) {
@@ -166,8 +158,9 @@ public:
     // The listed rows' rates first, while their positions are still those planned with.
     void WriteRows() {
         for (const auto& [row, entry] : m_listedRates) {
-            m_list.SetItemText(row, kColDownload, CString(ShownRate(m_answer.Text(entry->up))));
-            m_list.SetItemText(row, kColUpload, CString(ShownRate(m_answer.Text(entry->down))));
+            CListCtrl::RowWriter cells = m_list.WriteRow(row);
+            cells.SetText(kColDownload, ShownRate(m_answer.Text(entry->up)));
+            cells.SetText(kColUpload, ShownRate(m_answer.Text(entry->down)));
         }
         Insert(m_nTcpEnd, m_newTcp);
         Insert(m_list.GetItemCount(), m_newUdp);
@@ -185,7 +178,7 @@ private:
         Text operator()(int id) const { return (*keys)[static_cast<size_t>(id)]; }
     };
     using EndpointIndex = TextIndex<Endpoint, EndpointHash, EndpointOf, SameEndpoint>;
-    using LocalIndex = TextIndex<Text, std::hash<Text>, LocalOf, SameLocal>;
+    using LocalIndex = TextIndex<Text, TextHash, LocalOf, SameLocal>;
 
     // What a new row would show in a column: nothing where the list has no such column.
     Text Shown(int column, Text text) const { return column < m_nColumnLimit ? text : Text(); }
@@ -294,10 +287,10 @@ private:
         if (rows.empty()) return;
         at = m_list.InsertItems(at, static_cast<int>(rows.size()));
         for (const NewRow& row : rows) {
+            CListCtrl::RowWriter cells = m_list.WriteRow(at++);
             for (size_t column = 0; column < row.cells.size(); ++column)
-                if (!row.cells[column].IsEmpty()) m_list.SetItemText(at, static_cast<int>(column), row.cells[column]);
-            m_list.SetItemImage(at, row.image);
-            ++at;
+                if (!row.cells[column].IsEmpty()) cells.SetText(static_cast<int>(column), row.cells[column]);
+            cells.SetImage(row.image);
         }
     }
 

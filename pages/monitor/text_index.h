@@ -8,11 +8,57 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <functional>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 namespace monitor {
+
+// A hash of a text's units, eight bytes at a time and inline: the texts are short, and the
+// standard library's hash is a call of its own per text. seed chains texts into one hash. Only
+// the text's own bytes are read, so equal texts hash alike wherever they lie.
+inline size_t HashText(std::u16string_view text, uint64_t seed = 0) {
+    constexpr uint64_t kMultiplier = 0x9E3779B97F4A7C15ULL;
+    const char* bytes = reinterpret_cast<const char*>(text.data());
+    size_t left = text.size() * sizeof(char16_t);
+    uint64_t hash = (seed ^ left) * kMultiplier;
+    for (; left >= 8; left -= 8, bytes += 8) {
+        uint64_t word;
+        std::memcpy(&word, bytes, sizeof word);
+        hash = (hash ^ word) * kMultiplier;
+        hash ^= hash >> 32;
+    }
+    // Two, four or six bytes remain.
+    uint64_t tail = 0;
+    if (left >= 4) {
+        uint32_t half;
+        std::memcpy(&half, bytes, sizeof half);
+        tail = half;
+        bytes += 4;
+        left -= 4;
+    }
+    if (left) {
+        uint16_t unit;
+        std::memcpy(&unit, bytes, sizeof unit);
+        tail |= static_cast<uint64_t>(unit) << 32;
+    }
+    hash = (hash ^ tail) * kMultiplier;
+    // The table takes its slot from the low bits: fold the high ones into them.
+    hash ^= hash >> 29;
+    hash *= 0xBF58476D1CE4E5B9ULL;
+    return hash ^ (hash >> 32);
+}
+
+// By their units with memcmp, which is faster than the character loop of char_traits<char16_t>.
+inline bool SameText(std::u16string_view a, std::u16string_view b) {
+    return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(char16_t)) == 0);
+}
+
+struct TextHash {
+    size_t operator()(std::u16string_view text) const { return HashText(text); }
+};
 
 // keyOf(value) gives the key the value was kept with; values are never negative.
 template <class Key, class Hasher, class KeyOf, class Equal = std::equal_to<Key>>

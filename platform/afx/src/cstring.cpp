@@ -288,6 +288,43 @@ size_t Utf8ToUnits(std::string_view text, char16_t* out) {
     return static_cast<size_t>(next - out);
 }
 
+// Eight, or four, ASCII bytes widened to units at once; false when one of them is not ASCII.
+bool EightAsciiBytesToUnits(const char* bytes, char16_t* out) {
+    const __m128i chunk = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(bytes));
+    if (_mm_movemask_epi8(chunk) != 0) return false;
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi8(chunk, _mm_setzero_si128()));
+    return true;
+}
+
+bool FourAsciiBytesToUnits(const char* bytes, char16_t* out) {
+    int32_t word;
+    std::memcpy(&word, bytes, sizeof word);
+    const __m128i chunk = _mm_cvtsi32_si128(word);
+    if (_mm_movemask_epi8(chunk) != 0) return false;
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi8(chunk, _mm_setzero_si128()));
+    return true;
+}
+
+// The whole text as units when it is ASCII, as the short texts of answers mostly are: the part
+// that a whole step does not cover is taken by a step that overlaps the one before, instead of
+// byte by byte. False, having written some units, when a byte is not ASCII.
+bool AsciiToUnits(std::string_view text, char16_t* out) {
+    const char* bytes = text.data();
+    const size_t size = text.size();
+    if (size >= 16) {
+        for (size_t i = 0; i + 16 <= size; i += 16)
+            if (!SixteenAsciiBytes(bytes + i, out + i)) return false;
+        return size % 16 == 0 || SixteenAsciiBytes(bytes + size - 16, out + size - 16);
+    }
+    if (size >= 8) return EightAsciiBytesToUnits(bytes, out) && EightAsciiBytesToUnits(bytes + size - 8, out + size - 8);
+    if (size >= 4) return FourAsciiBytesToUnits(bytes, out) && FourAsciiBytesToUnits(bytes + size - 4, out + size - 4);
+    for (size_t i = 0; i < size; ++i) {
+        if (static_cast<unsigned char>(bytes[i]) >= 0x80) return false;
+        out[i] = static_cast<char16_t>(bytes[i]);
+    }
+    return true;
+}
+
 }  // namespace
 
 CString FromUtf8(std::string_view text) {
@@ -298,6 +335,7 @@ CString FromUtf8(std::string_view text) {
 
 void FromUtf8(std::string_view text, CString& into) {
     into.m_text.resize(text.size());
+    if (AsciiToUnits(text, into.m_text.data())) return;
     into.m_text.resize(Utf8ToUnits(text, into.m_text.data()));
 }
 

@@ -129,6 +129,12 @@ BOOL CListCtrl::SetItemText(int row, int column, CString&& text) {
     return TRUE;
 }
 
+CListCtrl::RowWriter CListCtrl::WriteRow(int row) {
+    if (!ValidRow(row)) return RowWriter(nullptr, 0);
+    Changed(afx::Change::Cells);
+    return RowWriter(&m_control->rows[static_cast<size_t>(row)], std::max<int>(1, static_cast<int>(m_control->columns.size())));
+}
+
 // Column 0 is there before the first column is inserted.
 bool CListCtrl::ValidCell(int row, int column) const {
     return ValidRow(row) && column >= 0 && column < std::max<int>(1, static_cast<int>(m_control->columns.size()));

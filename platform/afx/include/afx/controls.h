@@ -3,6 +3,8 @@
 #pragma once
 
 #include <deque>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "afx/control_model.h"
@@ -118,6 +120,42 @@ public:
     const CString& ItemTextRef(int row, int column) const;
     BOOL SetItemImage(int row, int image);
     int GetItemImage(int row) const;
+
+    // Writes many cells of one row as SetItemText and SetItemImage do, the row checked once and
+    // the view told once that cells changed, when the writer is made. Valid until rows are
+    // inserted or deleted; the writer of a row that is not there writes nothing.
+    class RowWriter {
+    public:
+        // False where the list has no such column.
+        bool SetText(int column, std::u16string_view text) {
+            if (column < 0 || column >= m_nColumns) return false;
+            std::vector<CString>& cells = m_row->cells;
+            if (static_cast<size_t>(column) < cells.size()) {
+                cells[static_cast<size_t>(column)].SetString(text.data(), static_cast<int>(text.size()));
+                return true;
+            }
+            CString copy(text);  // the text may be one of the row's cells, which growing moves
+            cells.resize(static_cast<size_t>(column) + 1);
+            cells[static_cast<size_t>(column)] = std::move(copy);
+            return true;
+        }
+        bool SetText(int column, const CString& text) { return SetText(column, std::u16string_view(text.str())); }
+        // The cell's text; empty for a cell the row lacks.
+        std::u16string_view Text(int column) const {
+            const bool held = m_row && column >= 0 && static_cast<size_t>(column) < m_row->cells.size();
+            return held ? std::u16string_view(m_row->cells[static_cast<size_t>(column)].str()) : std::u16string_view();
+        }
+        void SetImage(int image) {
+            if (m_row) m_row->image = image;
+        }
+
+    private:
+        friend class CListCtrl;
+        RowWriter(afx::ListRow* row, int columns) : m_row(row), m_nColumns(row ? columns : 0) {}
+        afx::ListRow* m_row;
+        int m_nColumns;  // that the row may have; column 0 is there before any column is inserted
+    };
+    RowWriter WriteRow(int row);
     BOOL SetItemData(int row, DWORD_PTR data);
     DWORD_PTR GetItemData(int row) const;
     BOOL SetCheck(int row, BOOL checked = TRUE);

@@ -32,6 +32,9 @@ public:
     char16_t operator[](int index) const { return GetAt(index); }
 
     const std::u16string& str() const { return m_text; }
+    // Replaces the text in the storage this text has, where it is large enough; the characters
+    // may be this text's own.
+    void SetString(const char16_t* text, int length) { m_text.assign(text, static_cast<size_t>(length)); }
 
     int CompareNoCase(const CString& other) const;  // ASCII and Latin letters fold; others compare as is
 
