@@ -129,8 +129,8 @@ TEST(Utf, BulkConversionsMatchTheCodePointByCodePointOnes) {
         FromUtf8(narrow, reused);
         ASSERT_EQ(reused.str(), ReferenceFromUtf8(narrow));
     }
-    // Short ASCII texts, taken in overlapping steps, of every length, without and with one
-    // character beyond ASCII at every position.
+    // ASCII texts of every length up to 40 (taken in overlapping steps, and as a leading run),
+    // without and with one character beyond ASCII at every position.
     for (size_t length = 0; length <= 40; ++length) {
         std::string ascii;
         for (size_t i = 0; i < length; ++i) ascii += static_cast<char>('!' + i);
@@ -140,6 +140,7 @@ TEST(Utf, BulkConversionsMatchTheCodePointByCodePointOnes) {
             const std::string mixed = ascii.substr(0, at) + "\xC3\xA9" + ascii.substr(at + 1);
             FromUtf8(mixed, reused);
             ASSERT_EQ(reused.str(), ReferenceFromUtf8(mixed)) << length << " at " << at;
+            ASSERT_EQ(ToUtf8(reused), ReferenceToUtf8(reused.str())) << length << " at " << at;
         }
     }
 }

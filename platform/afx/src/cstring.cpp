@@ -163,7 +163,7 @@ bool EightAsciiBytes(const char* bytes, uint64_t& word) {
     return (word & kNonAsciiBytes) == 0;
 }
 
-// The length of the UTF-8 form, so that the text is written in one pass into a buffer of its size.
+// The length of the UTF-8 form, so that a text is written in one pass into a buffer of its size.
 size_t Utf8Length(std::u16string_view text) {
     size_t length = 0;
     for (size_t i = 0; i < text.size(); ++i) {
@@ -187,12 +187,30 @@ size_t Utf8Length(std::u16string_view text) {
     return length;
 }
 
+// Writes the text's leading ASCII units as bytes; the number of them.
+size_t AsciiUnitsToBytes(std::u16string_view text, char* out) {
+    size_t i = 0;
+    while (i + 16 <= text.size() && SixteenAsciiUnits(text.data() + i, out + i)) i += 16;
+    uint64_t word;
+    while (i + 4 <= text.size() && FourAsciiUnits(text.data() + i, word)) {
+        for (int k = 0; k < 4; ++k) out[i + static_cast<size_t>(k)] = static_cast<char>(word >> (16 * k));
+        i += 4;
+    }
+    for (; i < text.size() && text[i] < 0x80; ++i) out[i] = static_cast<char>(text[i]);
+    return i;
+}
+
 }  // namespace
 
+// A byte a unit is the length of an ASCII text, as answers mostly are: the UTF-8 length is
+// counted only from the first unit that is not ASCII, instead of in a pass of its own.
 std::string ToUtf8(std::u16string_view text) {
-    std::string out(Utf8Length(text), '\0');
-    char* next = out.data();
-    for (size_t i = 0; i < text.size(); ++i) {
+    std::string out(text.size(), '\0');
+    size_t i = AsciiUnitsToBytes(text, out.data());
+    if (i == text.size()) return out;
+    out.resize(i + Utf8Length(text.substr(i)));
+    char* next = out.data() + i;
+    for (; i < text.size(); ++i) {
         if (i + 16 <= text.size() && SixteenAsciiUnits(text.data() + i, next)) {
             next += 16;
             i += 15;
