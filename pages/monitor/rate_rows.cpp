@@ -60,22 +60,18 @@ bool IsUdpProtocol(const CString& protocol) {
     return text.size() >= 3 && (text[0] | 0x20) == u'u' && (text[1] | 0x20) == u'd' && (text[2] | 0x20) == u'p';
 }
 
-int TcpBlockEnd(const CListCtrl& list) {
-    const int rows = list.GetItemCount();
-    for (int row = 0; row < rows; ++row)
-        if (IsUdpProtocol(list.ItemTextRef(row, kColProtocol))) return row;
-    return rows;
-}
-
 // What the rows hold of one endpoint, or one local text, that the answer names: rows by their
-// position in their block, -1 for none.
+// position in their block, -1 for none; and the last entry that looks for it, whose rates its
+// first row shows: TCP entries look up endpoints, UDP entries local texts.
 struct EndpointRows {
     int firstTcp = -1;
+    int lastEntry = -1;
 };
 struct LocalRows {
     int lastTcp = -1;
     int firstUdp = -1;
     int lastUdp = -1;
+    int lastUdpEntry = -1;
 };
 
 // Of one entry, the records of its endpoint and local text, and of those its new row would show,
@@ -85,20 +81,20 @@ struct EntryKeys {
     int shownEndpoint = -1, shownLocal = -1;
 };
 
-// Plans the new rows and the rates of listed rows against the list as it stands, and writes both
-// when every entry has been seen: the list does not change while its cells are looked up.
+// Plans the new rows against the list as it stands, and adds them when every entry has been seen:
+// no row moves while cells are looked up.
 //
 // The texts the answer names are put in tables first; then each listed row is looked up in them
-// once, so that its texts are read from memory once and compared while they are at hand; the
-// planned rows update the tables as they are added.
+// once, in one pass over the rows, so that its cells are read from memory once and compared while
+// they are at hand. A listed row gets its rates in that pass, from the last entry that looks for
+// it: which row an entry sets the rates of is known once the first row with its texts is, and
+// planning never reads the rate columns. The planned rows update the tables as they are added.
 class RatePlan {
 public:
     RatePlan(CListCtrl& list, CImageList& icons, const RateAnswer& answer)
         : m_list(list),
           m_icons(icons),
           m_answer(answer),
-          m_nTcpEnd(TcpBlockEnd(list)),
-          m_nUdpRows(list.GetItemCount() - m_nTcpEnd),
           m_nColumnLimit(std::max(1, list.GetHeaderCtrl()->GetItemCount())) {
         KeyEntries(answer.tcp, true, m_tcpKeys);
         KeyEntries(answer.udp, false, m_udpKeys);
@@ -109,7 +105,7 @@ public:
         const RateEntry& entry = m_answer.tcp[at];
         const EntryKeys& keys = m_tcpKeys[at];
         if (const int first = m_endpoints[static_cast<size_t>(keys.endpoint)].firstTcp; first >= 0)
-            return SetRates({Block::Tcp, first}, entry);
+            return SetPlannedRates({Block::Tcp, first}, entry);
         // During the TCP entries the UDP block holds only listed rows.
         const LocalRows& rows = m_locals[static_cast<size_t>(keys.local)];
         std::optional<RowRef> candidate;
@@ -136,7 +132,7 @@ public:
         const RateEntry& entry = m_answer.udp[at];
         const EntryKeys& keys = m_udpKeys[at];
         const LocalRows& rows = m_locals[static_cast<size_t>(keys.local)];
-        if (rows.firstUdp >= 0) return SetRates({Block::Udp, rows.firstUdp}, entry);
+        if (rows.firstUdp >= 0) return SetPlannedRates({Block::Udp, rows.firstUdp}, entry);
         std::optional<RowRef> candidate;
         if (rows.lastTcp >= 0) candidate = RowRef{Block::Tcp, rows.lastTcp};
         NewRow row;
@@ -155,13 +151,7 @@ public:
         shown.lastUdp = index;
     }
 
-    // The listed rows' rates first, while their positions are still those planned with.
-    void WriteRows() {
-        for (const auto& [row, entry] : m_listedRates) {
-            CListCtrl::RowWriter cells = m_list.WriteRow(row);
-            cells.SetText(kColDownload, ShownRate(m_answer.Text(entry->up)));
-            cells.SetText(kColUpload, ShownRate(m_answer.Text(entry->down)));
-        }
+    void InsertPlannedRows() {
         Insert(m_nTcpEnd, m_newTcp);
         Insert(m_list.GetItemCount(), m_newUdp);
     }
@@ -185,7 +175,8 @@ private:
 
     void KeyEntries(const std::vector<RateEntry>& entries, bool bTcp, std::vector<EntryKeys>& keys) {
         keys.reserve(entries.size());
-        for (const RateEntry& entry : entries) {
+        for (size_t at = 0; at < entries.size(); ++at) {
+            const RateEntry& entry = entries[at];
             const Text local = m_answer.Text(entry.local), remote = bTcp ? m_answer.Text(entry.remote) : Text();
             EntryKeys key;
             key.local = LocalRecord(local);
@@ -194,6 +185,9 @@ private:
                 key.endpoint = EndpointRecord({local, remote});
                 key.shownEndpoint = m_nColumnLimit > kColRemote ? key.endpoint
                                                                 : EndpointRecord({Shown(kColLocal, local), Text()});
+                m_endpoints[static_cast<size_t>(key.endpoint)].lastEntry = static_cast<int>(at);
+            } else {
+                m_locals[static_cast<size_t>(key.local)].lastUdpEntry = static_cast<int>(at);
             }
             keys.push_back(key);
         }
@@ -219,24 +213,44 @@ private:
         return id;
     }
 
-    // TCP block: the first row of each endpoint, the last of each local text. UDP block: the first
-    // and last row of each local text.
+    // The TCP block ends at the first UDP row. TCP block: the first row of each endpoint, the last
+    // of each local text. UDP block: the first and last row of each local text. A row's rates are
+    // written after its texts are looked up: writing may move its cells.
     void FindListedRows() {
-        for (int row = 0; row < m_nTcpEnd; ++row) {
+        const int rows = m_list.GetItemCount();
+        int row = 0;
+        for (; row < rows && !IsUdpProtocol(m_list.ItemTextRef(row, kColProtocol)); ++row) {
             const Text local = View(m_list.ItemTextRef(row, kColLocal));
+            int entry = -1;
             if (const int* id = m_endpointIds.Find({local, View(m_list.ItemTextRef(row, kColRemote))})) {
-                int& first = m_endpoints[static_cast<size_t>(*id)].firstTcp;
-                if (first < 0) first = row;
+                EndpointRows& endpoint = m_endpoints[static_cast<size_t>(*id)];
+                if (endpoint.firstTcp < 0) {
+                    endpoint.firstTcp = row;
+                    entry = endpoint.lastEntry;
+                }
             }
             if (const int* id = m_localIds.Find(local)) m_locals[static_cast<size_t>(*id)].lastTcp = row;
+            if (entry >= 0) WriteRates(row, m_answer.tcp[static_cast<size_t>(entry)]);
         }
-        for (int index = 0; index < m_nUdpRows; ++index) {
-            const int* id = m_localIds.Find(View(m_list.ItemTextRef(m_nTcpEnd + index, kColLocal)));
+        m_nTcpEnd = row;
+        m_nUdpRows = rows - row;
+        for (; row < rows; ++row) {
+            const int* id = m_localIds.Find(View(m_list.ItemTextRef(row, kColLocal)));
             if (!id) continue;
-            LocalRows& rows = m_locals[static_cast<size_t>(*id)];
-            if (rows.firstUdp < 0) rows.firstUdp = index;
-            rows.lastUdp = index;
+            LocalRows& local = m_locals[static_cast<size_t>(*id)];
+            const int index = row - m_nTcpEnd;
+            if (local.firstUdp < 0) {
+                local.firstUdp = index;
+                if (local.lastUdpEntry >= 0) WriteRates(row, m_answer.udp[static_cast<size_t>(local.lastUdpEntry)]);
+            }
+            local.lastUdp = index;
         }
+    }
+
+    void WriteRates(int row, const RateEntry& entry) {
+        CListCtrl::RowWriter cells = m_list.WriteRow(row);
+        cells.SetText(kColDownload, ShownRate(m_answer.Text(entry.up)));
+        cells.SetText(kColUpload, ShownRate(m_answer.Text(entry.down)));
     }
 
     // The listed row a reference names; -1 for a planned one.
@@ -261,10 +275,9 @@ private:
         return listed >= 0 ? m_list.GetItemImage(listed) : Planned(ref).image;
     }
 
-    void SetRates(RowRef ref, const RateEntry& entry) {
-        const int listed = ListedRow(ref);
-        if (listed < 0) return PutRates(Planned(ref), entry);
-        m_listedRates.emplace_back(listed, &entry);
+    // A listed row has its rates already.
+    void SetPlannedRates(RowRef ref, const RateEntry& entry) {
+        if (ListedRow(ref) < 0) PutRates(Planned(ref), entry);
     }
 
     // A planned row keeps a cell only where the list would: in one of its columns (column 0
@@ -298,11 +311,10 @@ private:
     CImageList& m_icons;
     const RateAnswer& m_answer;
     HICON m_hDefaultIcon = nullptr;
-    const int m_nTcpEnd;        // the TCP block as listed; planned TCP rows follow it
-    const int m_nUdpRows;       // the UDP block as listed; planned UDP rows follow it
+    int m_nTcpEnd = 0;   // the TCP block as listed; planned TCP rows follow it
+    int m_nUdpRows = 0;  // the UDP block as listed; planned UDP rows follow it
     const int m_nColumnLimit;
     std::deque<NewRow> m_newTcp, m_newUdp;  // a deque keeps its rows in place as it grows
-    std::vector<std::pair<int, const RateEntry*>> m_listedRates;  // listed row, entry
     std::vector<EntryKeys> m_tcpKeys, m_udpKeys;                   // one per entry
     std::vector<EndpointRows> m_endpoints;
     std::vector<Endpoint> m_endpointKeys;
@@ -318,7 +330,7 @@ void ApplyTrafficRates(CListCtrl& list, CImageList& icons, const RateAnswer& ans
     RatePlan plan(list, icons, answer);
     for (size_t entry = 0; entry < answer.tcp.size(); ++entry) plan.PlanTcp(entry);
     for (size_t entry = 0; entry < answer.udp.size(); ++entry) plan.PlanUdp(entry);
-    plan.WriteRows();
+    plan.InsertPlannedRows();
 }
 
 }  // namespace monitor
