@@ -70,6 +70,7 @@ private:
     // The texts are copied from the navigator into the cells' own storage, which the cells of a
     // rewritten list mostly have already. The row is written through one writer, checked once.
     void WriteEntry(CMarkup& xml, bool bTcp) {
+        m_list.PrefetchAhead(m_nRow);
         CListCtrl::RowWriter row = StartRow(bTcp);
         row.SetText(kColLocal, xml.GetChildDataRef());
         xml.FindChildElem(_T("Remote"));

@@ -220,6 +220,7 @@ private:
         const int rows = m_list.GetItemCount();
         int row = 0;
         for (; row < rows && !IsUdpProtocol(m_list.ItemTextRef(row, kColProtocol)); ++row) {
+            m_list.PrefetchAhead(row);
             const Text local = View(m_list.ItemTextRef(row, kColLocal));
             int entry = -1;
             if (const int* id = m_endpointIds.Find({local, View(m_list.ItemTextRef(row, kColRemote))})) {
@@ -235,6 +236,7 @@ private:
         m_nTcpEnd = row;
         m_nUdpRows = rows - row;
         for (; row < rows; ++row) {
+            m_list.PrefetchAhead(row);
             const int* id = m_localIds.Find(View(m_list.ItemTextRef(row, kColLocal)));
             if (!id) continue;
             LocalRows& local = m_locals[static_cast<size_t>(*id)];

@@ -135,6 +135,20 @@ CListCtrl::RowWriter CListCtrl::WriteRow(int row) {
     return RowWriter(&m_control->rows[static_cast<size_t>(row)], std::max<int>(1, static_cast<int>(m_control->columns.size())));
 }
 
+void CListCtrl::PrefetchAhead(int row) const {
+    if (!m_control || row < 0) return;
+    const auto& rows = m_control->rows;
+    const auto next = static_cast<size_t>(row) + 1;
+    if (next + 1 < rows.size()) {
+        const auto& cells = rows[next + 1].cells;
+        const char* block = reinterpret_cast<const char*>(cells.data());
+        for (size_t offset = 0; offset < cells.size() * sizeof(CString); offset += 64) __builtin_prefetch(block + offset);
+    }
+    if (next < rows.size())
+        for (const CString& cell : rows[next].cells)
+            if (cell.GetLength() > 0) __builtin_prefetch(cell.GetString());
+}
+
 // Column 0 is there before the first column is inserted.
 bool CListCtrl::ValidCell(int row, int column) const {
     return ValidRow(row) && column >= 0 && column < std::max<int>(1, static_cast<int>(m_control->columns.size()));

@@ -156,6 +156,11 @@ public:
         int m_nColumns;  // that the row may have; column 0 is there before any column is inserted
     };
     RowWriter WriteRow(int row);
+    // For a walk that reads or writes the rows in order, at each row: asks the processor for the
+    // cells of the row after the next, and for the texts of the next row's cells, which by then
+    // are at hand. Each row's cells and each text are blocks of their own, which the walk would
+    // otherwise wait for one after the other.
+    void PrefetchAhead(int row) const;
     BOOL SetItemData(int row, DWORD_PTR data);
     DWORD_PTR GetItemData(int row) const;
     BOOL SetCheck(int row, BOOL checked = TRUE);
