@@ -135,17 +135,19 @@ CListCtrl::RowWriter CListCtrl::WriteRow(int row) {
     return RowWriter(&m_control->rows[static_cast<size_t>(row)], std::max<int>(1, static_cast<int>(m_control->columns.size())));
 }
 
+// Far enough ahead for the cells to have come by the time their texts are asked for, and the
+// texts by the time the walk reaches them, in a walk that spends a few hundred instructions a row.
 void CListCtrl::PrefetchAhead(int row) const {
+    constexpr size_t kCellsAhead = 4, kTextsAhead = 2;
     if (!m_control || row < 0) return;
     const auto& rows = m_control->rows;
-    const auto next = static_cast<size_t>(row) + 1;
-    if (next + 1 < rows.size()) {
-        const auto& cells = rows[next + 1].cells;
+    if (const auto at = static_cast<size_t>(row) + kCellsAhead; at < rows.size()) {
+        const auto& cells = rows[at].cells;
         const char* block = reinterpret_cast<const char*>(cells.data());
         for (size_t offset = 0; offset < cells.size() * sizeof(CString); offset += 64) __builtin_prefetch(block + offset);
     }
-    if (next < rows.size())
-        for (const CString& cell : rows[next].cells)
+    if (const auto at = static_cast<size_t>(row) + kTextsAhead; at < rows.size())
+        for (const CString& cell : rows[at].cells)
             if (cell.GetLength() > 0) __builtin_prefetch(cell.GetString());
 }
 

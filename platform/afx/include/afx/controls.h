@@ -157,7 +157,7 @@ public:
     };
     RowWriter WriteRow(int row);
     // For a walk that reads or writes the rows in order, at each row: asks the processor for the
-    // cells of the row after the next, and for the texts of the next row's cells, which by then
+    // cells of a row some way ahead, and for the texts of the cells of a nearer one, which by then
     // are at hand. Each row's cells and each text are blocks of their own, which the walk would
     // otherwise wait for one after the other.
     void PrefetchAhead(int row) const;
