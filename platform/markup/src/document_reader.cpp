@@ -64,41 +64,32 @@ private:
     std::vector<pugi::xml_node> m_dropped;
 };
 
-// The depth check alone, for a text without references, where nothing needs decoding. The
-// library's own walk costs one call per node, a walk through the node interface several.
-class DepthCheck : public pugi::xml_tree_walker {
-public:
-    bool for_each(pugi::xml_node& node) override {
-        return depth() < CMarkup::kMaxDepth || node.type() != pugi::node_element;  // the root is at walker depth 0
+// The elements are read into the table, which checks their depth. Where references are
+// decoded the decoder has checked it already, stopping early in a deep tree.
+bool ReadTree(pugi::xml_document& document, const std::string& text, ElementTable& elements) {
+    if (text.find('&') != std::string::npos) {
+        TreeDecoder decoder;
+        if (!document.traverse(decoder)) return false;
+        decoder.DropWhiteSpace();
     }
-};
-
-bool NestedWithinLimit(pugi::xml_document& document) {
-    DepthCheck check;
-    return document.traverse(check);
-}
-
-bool DecodeTree(pugi::xml_document& document, const std::string& text) {
-    if (text.find('&') == std::string::npos) return NestedWithinLimit(document);
-    TreeDecoder decoder;
-    if (!document.traverse(decoder)) return false;
-    decoder.DropWhiteSpace();
-    return true;
+    return elements.Read(document, CMarkup::kMaxDepth);
 }
 
 }  // namespace
 
-bool ReadDocument(const CString& text, pugi::xml_document& document, std::string& buffer) {
+bool ReadDocument(const CString& text, pugi::xml_document& document, std::string& buffer, ElementTable& elements) {
     document.reset();
     buffer.clear();
+    elements.Clear(document);
     if (text.IsEmpty()) return true;
     if (text.GetLength() > CMarkup::kMaxDocumentLength) return false;
     buffer = ToUtf8WithoutNul(text.str());
     const bool accepted = document.load_buffer_inplace(buffer.data(), buffer.size(), kParseOptions, pugi::encoding_utf8) &&
-                          HasOnlyRoot(document) && DecodeTree(document, buffer);
+                          HasOnlyRoot(document) && ReadTree(document, buffer, elements);
     if (!accepted) {
         document.reset();
         buffer.clear();
+        elements.Clear(document);
     }
     return accepted;
 }

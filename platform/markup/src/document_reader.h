@@ -7,11 +7,13 @@
 #include <string>
 
 #include "afx/cstring.h"
+#include "element_table.h"
 
 namespace markup {
 
 // False, leaving the document empty, when the text is refused; the empty text is the empty document.
 // The tree is parsed in place: its names and values point into buffer, which must outlive it.
-bool ReadDocument(const CString& text, pugi::xml_document& document, std::string& buffer);
+// elements is made the table of the tree's elements.
+bool ReadDocument(const CString& text, pugi::xml_document& document, std::string& buffer, ElementTable& elements);
 
 }  // namespace markup

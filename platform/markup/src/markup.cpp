@@ -5,6 +5,7 @@
 #include "document_reader.h"
 #include "document_writer.h"
 #include "element_names.h"
+#include "element_table.h"
 
 namespace {
 
@@ -28,41 +29,39 @@ bool IsElementName(const std::string& name) {
     return true;
 }
 
-// Of the element itself and its ancestors; 0 for the document.
-int ElementDepth(pugi::xml_node node) {
-    int depth = 0;
-    for (; node.type() == pugi::node_element; node = node.parent()) ++depth;
-    return depth;
-}
-
-bool IsText(pugi::xml_node node) { return node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata; }
-
-pugi::xml_node PreviousElement(pugi::xml_node node) {
-    do node = node.previous_sibling();
-    while (node && node.type() != pugi::node_element);
-    return node;
-}
-
 }  // namespace
 
+using markup::ElementIndex;
+using markup::kDocumentEntry;
+using markup::kNoElement;
+
 // parent holds the current level: the document or an element; current is one of its children
-// or none; child, the child found last, is one of current's children or none.
+// or none; child, the child found last, is one of current's children or none. All three are
+// entries of the element table, which navigation reads instead of the tree.
 struct CMarkup::Impl {
     std::string text;  // the document's UTF-8 text, which the tree points into; declared first, so it dies last
     pugi::xml_document document;
-    pugi::xml_node parent = document;
-    pugi::xml_node current;
-    pugi::xml_node child;
+    markup::ElementTable elements{document};
+    ElementIndex parent = kDocumentEntry;
+    ElementIndex current = kNoElement;
+    ElementIndex child = kNoElement;
     bool bChildData = false;  // child was found by the latest search, or just left
     CString strDoc;
     CString strChildData;  // what GetChildDataRef gave last
 
-    std::string_view ChildText(std::string& joined) const;
+    std::string_view ChildText(std::string& joined) const { return bChildData ? elements.Text(child, joined) : std::string_view(); }
 
-    void Enter(pugi::xml_node newParent, pugi::xml_node newCurrent) {
+    // Of the element itself and its ancestors; 0 for the document.
+    int Depth(ElementIndex element) const {
+        int depth = 0;
+        for (; element != kDocumentEntry; element = elements.Parent(element)) ++depth;
+        return depth;
+    }
+
+    void Enter(ElementIndex newParent, ElementIndex newCurrent) {
         parent = newParent;
         current = newCurrent;
-        child = {};
+        child = kNoElement;
         bChildData = false;
     }
 };
@@ -72,23 +71,21 @@ CMarkup::~CMarkup() = default;
 
 bool CMarkup::SetDoc(const CString& text) {
     Impl& s = *m_impl;
-    const bool accepted = markup::ReadDocument(text, s.document, s.text);
-    s.Enter(s.document, s.document.document_element());
+    const bool accepted = markup::ReadDocument(text, s.document, s.text, s.elements);
+    s.Enter(kDocumentEntry, s.elements.FirstChild(kDocumentEntry));
     return accepted;
 }
 
 bool CMarkup::FindChildElem(MCD_CSTR name) {
     Impl& s = *m_impl;
     s.bChildData = false;
-    if (!s.current) return false;
-    pugi::xml_node match = s.child ? s.child.next_sibling() : s.current.first_child();
-    if (IsEmpty(name)) {
-        while (match && match.type() != pugi::node_element) match = match.next_sibling();
-    } else {
-        while (match && (match.type() != pugi::node_element || !markup::SameName(match.name(), name.GetString())))
-            match = match.next_sibling();
+    if (s.current == kNoElement) return false;
+    ElementIndex match = s.child != kNoElement ? s.elements.NextSibling(s.child) : s.elements.FirstChild(s.current);
+    if (!IsEmpty(name)) {
+        while (match != kNoElement && !markup::SameName(s.elements.Name(match), name.GetString()))
+            match = s.elements.NextSibling(match);
     }
-    if (!match) return false;
+    if (match == kNoElement) return false;
     s.child = match;
     s.bChildData = true;
     return true;
@@ -96,18 +93,7 @@ bool CMarkup::FindChildElem(MCD_CSTR name) {
 
 CString CMarkup::GetChildTagName() const {
     const Impl& s = *m_impl;
-    return s.bChildData ? FromUtf8(s.child.name()) : CString();
-}
-
-// Most elements hold one text: it is read straight from the tree, without a joined copy.
-std::string_view CMarkup::Impl::ChildText(std::string& joined) const {
-    if (!bChildData) return {};
-    const pugi::xml_node first = child.first_child();
-    if (!first) return {};
-    if (!first.next_sibling() && IsText(first)) return first.value();
-    for (const pugi::xml_node node : child.children())
-        if (IsText(node)) joined += node.value();
-    return joined;
+    return s.bChildData ? FromUtf8(s.elements.Name(s.child)) : CString();
 }
 
 CString CMarkup::GetChildData() const {
@@ -123,39 +109,38 @@ const CString& CMarkup::GetChildDataRef() {
 
 bool CMarkup::IntoElem() {
     Impl& s = *m_impl;
-    if (s.child) s.Enter(s.current, s.child);
-    else if (s.current) s.Enter(s.current, {});
+    if (s.child != kNoElement) s.Enter(s.current, s.child);
+    else if (s.current != kNoElement) s.Enter(s.current, kNoElement);
     else return false;
     return true;
 }
 
 bool CMarkup::OutOfElem() {
     Impl& s = *m_impl;
-    if (s.parent.type() != pugi::node_element) return false;
-    const pugi::xml_node left = s.current;
-    s.Enter(s.parent.parent(), s.parent);
+    if (s.parent == kDocumentEntry) return false;
+    const ElementIndex left = s.current;
+    s.Enter(s.elements.Parent(s.parent), s.parent);
     s.child = left;
-    s.bChildData = static_cast<bool>(left);
+    s.bChildData = left != kNoElement;
     return true;
 }
 
 bool CMarkup::AddElem(MCD_CSTR name, MCD_CSTR data, int flags) {
     Impl& s = *m_impl;
     const std::string elementName = Utf8(name);
-    const bool secondRoot = s.parent.type() == pugi::node_document && s.document.document_element();
-    if (flags != 0 || !IsElementName(elementName) || secondRoot || ElementDepth(s.parent) >= kMaxDepth) return false;
-    pugi::xml_node element = s.current ? s.parent.insert_child_after(elementName.c_str(), s.current)
-                                       : s.parent.append_child(elementName.c_str());
-    if (!IsEmpty(data)) element.append_child(pugi::node_pcdata).set_value(Utf8(data).c_str());
+    const bool secondRoot = s.parent == kDocumentEntry && s.elements.FirstChild(kDocumentEntry) != kNoElement;
+    if (flags != 0 || !IsElementName(elementName) || secondRoot || s.Depth(s.parent) >= kMaxDepth) return false;
+    const ElementIndex element = s.elements.Insert(s.parent, s.current, elementName.c_str(), Utf8(data));
+    if (element == kNoElement) return false;
     s.Enter(s.parent, element);
     return true;
 }
 
 bool CMarkup::RemoveElem() {
     Impl& s = *m_impl;
-    if (!s.current) return false;
-    const pugi::xml_node previous = PreviousElement(s.current);
-    s.parent.remove_child(s.current);
+    if (s.current == kNoElement) return false;
+    const ElementIndex previous = s.elements.PreviousSibling(s.current);
+    s.elements.Remove(s.current);
     s.Enter(s.parent, previous);
     return true;
 }

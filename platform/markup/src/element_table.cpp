@@ -1,0 +1,130 @@
+#include "element_table.h"
+
+namespace markup {
+namespace {
+
+bool IsText(pugi::xml_node_type type) { return type == pugi::node_pcdata || type == pugi::node_cdata; }
+
+}  // namespace
+
+void ElementTable::Clear(pugi::xml_document& document) {
+    m_blocks.clear();
+    m_count = 0;
+    m_released.clear();
+    Append(document, kNoElement);
+}
+
+// One pass over the tree in document order, without recursion: a level per element being read,
+// each with the next node to look at and where the index of its next child goes (its first
+// child, then its last child's next sibling). Entries stay where they are made.
+bool ElementTable::Read(pugi::xml_document& document, int maxDepth) {
+    Clear(document);
+    struct Level {
+        pugi::xml_node next;
+        ElementIndex element;
+        Entry* entry;
+        ElementIndex* link;
+    };
+    std::vector<Level> levels(static_cast<size_t>(maxDepth) + 1);
+    Level* const root = levels.data();      // reads the root, at depth 1
+    Level* const beyond = root + maxDepth;  // would read elements nested too deep
+    Level* level = root;
+    Entry& documentEntry = At(kDocumentEntry);
+    *level = Level{document.first_child(), kDocumentEntry, &documentEntry, &documentEntry.firstChild};
+    for (;;) {
+        const pugi::xml_node node = level->next;
+        if (!Handle(node)) {  // tested here, without a call into the library
+            if (level == root) return true;
+            --level;
+            continue;
+        }
+        level->next = node.next_sibling();
+        const pugi::xml_node_type type = node.type();
+        if (IsText(type)) {
+            if (level->entry->pieces++ == 0) level->entry->text = node.value();
+            continue;
+        }
+        if (type != pugi::node_element) continue;
+        if (level == beyond) {
+            Clear(document);
+            return false;
+        }
+        const ElementIndex element = Append(node, level->element);
+        Entry& entry = At(element);
+        *level->link = element;
+        level->link = &entry.nextSibling;
+        *++level = Level{node.first_child(), element, &entry, &entry.firstChild};
+    }
+}
+
+// A released entry where there is one, so that building and removing does not grow the table.
+ElementIndex ElementTable::Add(pugi::xml_node node, ElementIndex parent) {
+    if (m_released.empty()) return Append(node, parent);
+    const ElementIndex element = m_released.back();
+    m_released.pop_back();
+    At(element) = NewEntry(node, parent);
+    return element;
+}
+
+void ElementTable::AddBlock() { m_blocks.push_back(std::make_unique_for_overwrite<Entry[]>(Slot(kBlockMask) + 1)); }
+
+std::string_view ElementTable::JoinedText(pugi::xml_node node, std::string& joined) {
+    for (const pugi::xml_node piece : node.children())
+        if (IsText(piece.type())) joined += piece.value();
+    return joined;
+}
+
+ElementIndex ElementTable::PreviousSibling(ElementIndex element) const {
+    ElementIndex previous = kNoElement;
+    for (ElementIndex sibling = FirstChild(Parent(element)); sibling != element; sibling = NextSibling(sibling))
+        previous = sibling;
+    return previous;
+}
+
+ElementIndex ElementTable::Insert(ElementIndex parent, ElementIndex previous, const char* name, std::string_view text) {
+    pugi::xml_node parentNode = Node(At(parent));
+    pugi::xml_node node = previous == kNoElement ? parentNode.append_child(name)
+                                                 : parentNode.insert_child_after(name, Node(At(previous)));
+    if (!node) return kNoElement;
+    pugi::xml_node piece;
+    if (!text.empty()) {
+        piece = node.append_child(pugi::node_pcdata);
+        if (!piece || !piece.set_value(text.data(), text.size())) {
+            parentNode.remove_child(node);
+            return kNoElement;
+        }
+    }
+    const ElementIndex element = Add(node, parent);
+    Entry& entry = At(element);
+    entry.text = piece ? piece.value() : nullptr;
+    entry.pieces = piece ? 1 : 0;
+    if (previous != kNoElement) {
+        entry.nextSibling = NextSibling(previous);
+        At(previous).nextSibling = element;
+        return element;
+    }
+    ElementIndex last = FirstChild(parent);
+    if (last == kNoElement) {
+        At(parent).firstChild = element;
+        return element;
+    }
+    while (NextSibling(last) != kNoElement) last = NextSibling(last);
+    At(last).nextSibling = element;
+    return element;
+}
+
+void ElementTable::Remove(ElementIndex element) {
+    const ElementIndex parent = Parent(element);
+    const ElementIndex previous = PreviousSibling(element);
+    if (previous == kNoElement) At(parent).firstChild = NextSibling(element);
+    else At(previous).nextSibling = NextSibling(element);
+    Node(At(parent)).remove_child(Node(At(element)));
+    Release(element);
+}
+
+void ElementTable::Release(ElementIndex element) {
+    for (ElementIndex child = FirstChild(element); child != kNoElement; child = NextSibling(child)) Release(child);
+    m_released.push_back(element);
+}
+
+}  // namespace markup
