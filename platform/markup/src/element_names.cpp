@@ -29,7 +29,7 @@ int EncodeUtf8(char32_t cp, unsigned char (&bytes)[4]) {
 
 }  // namespace
 
-bool SameName(const char* utf8, const char16_t* name) {
+bool SameNameBeyondAscii(const char* utf8, const char16_t* name) {
     const auto* byte = reinterpret_cast<const unsigned char*>(utf8);
     for (; *name; ++name) {
         char32_t cp = *name;

@@ -69,6 +69,7 @@ ElementIndex ElementTable::Add(pugi::xml_node node, ElementIndex parent) {
 void ElementTable::AddBlock() { m_blocks.push_back(std::make_unique_for_overwrite<Entry[]>(Slot(kBlockMask) + 1)); }
 
 std::string_view ElementTable::JoinedText(pugi::xml_node node, std::string& joined) {
+    joined.clear();
     for (const pugi::xml_node piece : node.children())
         if (IsText(piece.type())) joined += piece.value();
     return joined;

@@ -38,7 +38,7 @@ public:
     ElementIndex PreviousSibling(ElementIndex element) const;
     const char* Name(ElementIndex element) const { return At(element).name; }
     // Its text and CDATA content, child elements left out. A text of several pieces is joined
-    // into joined; a single one is the tree's own.
+    // in joined, which it replaces; a single one is the tree's own.
     std::string_view Text(ElementIndex element, std::string& joined) const {
         const Entry& entry = At(element);
         if (entry.pieces > 1) return JoinedText(Node(entry), joined);

@@ -48,6 +48,7 @@ struct CMarkup::Impl {
     bool bChildData = false;  // child was found by the latest search, or just left
     CString strDoc;
     CString strChildData;  // what GetChildDataRef gave last
+    std::string joinedData;  // the pieces of the text GetChildDataRef read last, where it had several
 
     std::string_view ChildText(std::string& joined) const { return bChildData ? elements.Text(child, joined) : std::string_view(); }
 
@@ -102,9 +103,9 @@ CString CMarkup::GetChildData() const {
 }
 
 const CString& CMarkup::GetChildDataRef() {
-    std::string joined;
-    FromUtf8(m_impl->ChildText(joined), m_impl->strChildData);
-    return m_impl->strChildData;
+    Impl& s = *m_impl;
+    FromUtf8(s.ChildText(s.joinedData), s.strChildData);
+    return s.strChildData;
 }
 
 bool CMarkup::IntoElem() {
