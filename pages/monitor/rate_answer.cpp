@@ -33,8 +33,9 @@ void ReadBlock(CMarkup& xml, bool bTcp, RateAnswer& answer, std::vector<RateEntr
 
 }  // namespace
 
-RateAnswer ReadRateAnswer(CMarkup& xml) {
+RateAnswer ReadRateAnswer(CMarkup& xml, size_t answerLength) {
     RateAnswer answer;
+    answer.texts.reserve(answerLength);
     ReadBlock(xml, true, answer, answer.tcp);
     ReadBlock(xml, false, answer, answer.udp);
     return answer;

@@ -1,6 +1,7 @@
 // The entries of the monitor's rate list, read as the page finds them.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -36,6 +37,9 @@ struct RateAnswer {
 // The "TCP" block, then the "UDP" block after it. Each entry starts at the next "Local"; its
 // other elements are searched forward by name without testing that they were found, so an entry
 // that lacks one takes it from the entry after.
-RateAnswer ReadRateAnswer(CMarkup& xml);
+//
+// answerLength: that of the answer the navigator read. Its texts are parts of it, so a buffer of
+// that length is taken at once instead of grown by copies.
+RateAnswer ReadRateAnswer(CMarkup& xml, size_t answerLength = 0);
 
 }  // namespace monitor

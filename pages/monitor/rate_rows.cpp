@@ -173,18 +173,44 @@ private:
     // What a new row would show in a column: nothing where the list has no such column.
     Text Shown(int column, Text text) const { return column < m_nColumnLimit ? text : Text(); }
 
+    // A local text and an endpoint with their hashes, which share the local text's; the
+    // endpoint's are empty for a UDP entry.
+    struct HashedTexts {
+        Text local, remote;
+        size_t localHash = 0, endpointHash = 0;
+    };
+
+    // The slots the texts are looked for first are asked for at once, some lookups ahead.
+    HashedTexts Hashed(Text local, Text remote, bool bTcp) const {
+        HashedTexts texts{local, remote, HashText(local), 0};
+        m_localIds.Prefetch(texts.localHash);
+        if (bTcp) {
+            texts.endpointHash = HashText(remote, texts.localHash);
+            m_endpointIds.Prefetch(texts.endpointHash);
+        }
+        return texts;
+    }
+
+    HashedTexts HashedEntry(const RateEntry& entry, bool bTcp) const {
+        return Hashed(m_answer.Text(entry.local), bTcp ? m_answer.Text(entry.remote) : Text(), bTcp);
+    }
+
     void KeyEntries(const std::vector<RateEntry>& entries, bool bTcp, std::vector<EntryKeys>& keys) {
+        constexpr size_t kAhead = 8;
+        std::array<HashedTexts, kAhead> ahead;
+        for (size_t at = 0; at < std::min(kAhead, entries.size()); ++at) ahead[at] = HashedEntry(entries[at], bTcp);
         keys.reserve(entries.size());
         for (size_t at = 0; at < entries.size(); ++at) {
-            const RateEntry& entry = entries[at];
-            const Text local = m_answer.Text(entry.local), remote = bTcp ? m_answer.Text(entry.remote) : Text();
+            const HashedTexts texts = ahead[at % kAhead];
+            if (at + kAhead < entries.size()) ahead[at % kAhead] = HashedEntry(entries[at + kAhead], bTcp);
+            const Text local = texts.local;
             EntryKeys key;
-            key.local = LocalRecord(local);
-            key.shownLocal = m_nColumnLimit > kColLocal ? key.local : LocalRecord(Text());
+            key.local = LocalRecord(local, texts.localHash);
+            key.shownLocal = m_nColumnLimit > kColLocal ? key.local : LocalRecord(Text(), HashText(Text()));
             if (bTcp) {
-                key.endpoint = EndpointRecord({local, remote});
-                key.shownEndpoint = m_nColumnLimit > kColRemote ? key.endpoint
-                                                                : EndpointRecord({Shown(kColLocal, local), Text()});
+                key.endpoint = EndpointRecord({local, texts.remote}, texts.endpointHash);
+                const Endpoint shown{Shown(kColLocal, local), Text()};
+                key.shownEndpoint = m_nColumnLimit > kColRemote ? key.endpoint : EndpointRecord(shown, EndpointHash{}(shown));
                 m_endpoints[static_cast<size_t>(key.endpoint)].lastEntry = static_cast<int>(at);
             } else {
                 m_locals[static_cast<size_t>(key.local)].lastUdpEntry = static_cast<int>(at);
@@ -195,49 +221,61 @@ private:
 
     // The record of a text, a new one for a text not seen before. The key goes in first, so that
     // the table can read it back.
-    int EndpointRecord(const Endpoint& endpoint) {
+    int EndpointRecord(const Endpoint& endpoint, size_t hash) {
         const int next = static_cast<int>(m_endpointKeys.size());
         m_endpointKeys.push_back(endpoint);
-        const int id = m_endpointIds.KeepFirst(endpoint, next);
+        const int id = m_endpointIds.KeepFirst(endpoint, next, hash);
         if (id == next) m_endpoints.emplace_back();
         else m_endpointKeys.pop_back();
         return id;
     }
 
-    int LocalRecord(Text local) {
+    int LocalRecord(Text local, size_t hash) {
         const int next = static_cast<int>(m_localKeys.size());
         m_localKeys.push_back(local);
-        const int id = m_localIds.KeepFirst(local, next);
+        const int id = m_localIds.KeepFirst(local, next, hash);
         if (id == next) m_locals.emplace_back();
         else m_localKeys.pop_back();
         return id;
     }
 
+    // A listed row's texts, hashed while the row before is looked up.
+    HashedTexts HashedRow(int row, bool bTcp) const {
+        if (row >= m_list.GetItemCount()) return {};
+        return Hashed(View(m_list.ItemTextRef(row, kColLocal)), bTcp ? View(m_list.ItemTextRef(row, kColRemote)) : Text(), bTcp);
+    }
+
     // The TCP block ends at the first UDP row. TCP block: the first row of each endpoint, the last
     // of each local text. UDP block: the first and last row of each local text. A row's rates are
-    // written after its texts are looked up: writing may move its cells.
+    // written after its texts are looked up: writing may move its cells (only its own).
     void FindListedRows() {
         const int rows = m_list.GetItemCount();
         int row = 0;
+        HashedTexts next = HashedRow(0, true);
         for (; row < rows && !IsUdpProtocol(m_list.ItemTextRef(row, kColProtocol)); ++row) {
             m_list.PrefetchAhead(row);
-            const Text local = View(m_list.ItemTextRef(row, kColLocal));
+            const HashedTexts texts = next;
+            next = HashedRow(row + 1, true);
+            const Text local = texts.local;
             int entry = -1;
-            if (const int* id = m_endpointIds.Find({local, View(m_list.ItemTextRef(row, kColRemote))})) {
+            if (const int* id = m_endpointIds.Find({local, texts.remote}, texts.endpointHash)) {
                 EndpointRows& endpoint = m_endpoints[static_cast<size_t>(*id)];
                 if (endpoint.firstTcp < 0) {
                     endpoint.firstTcp = row;
                     entry = endpoint.lastEntry;
                 }
             }
-            if (const int* id = m_localIds.Find(local)) m_locals[static_cast<size_t>(*id)].lastTcp = row;
+            if (const int* id = m_localIds.Find(local, texts.localHash)) m_locals[static_cast<size_t>(*id)].lastTcp = row;
             if (entry >= 0) WriteRates(row, m_answer.tcp[static_cast<size_t>(entry)]);
         }
         m_nTcpEnd = row;
         m_nUdpRows = rows - row;
+        next = HashedRow(row, false);
         for (; row < rows; ++row) {
             m_list.PrefetchAhead(row);
-            const int* id = m_localIds.Find(View(m_list.ItemTextRef(row, kColLocal)));
+            const HashedTexts texts = next;
+            next = HashedRow(row + 1, false);
+            const int* id = m_localIds.Find(texts.local, texts.localHash);
             if (!id) continue;
             LocalRows& local = m_locals[static_cast<size_t>(*id)];
             const int index = row - m_nTcpEnd;

@@ -66,14 +66,23 @@ class TextIndex {
 public:
     explicit TextIndex(KeyOf keyOf, size_t expected = 0) : m_keyOf(std::move(keyOf)), m_slots(Capacity(expected)) {}
 
-    const int* Find(const Key& key) const {
-        const Slot& slot = *Probe(key, Hasher{}(key));
+    const int* Find(const Key& key) const { return Find(key, Hasher{}(key)); }
+    // The first value given for a key stays; returns it.
+    int KeepFirst(const Key& key, int value) { return Put(key, value, Hasher{}(key), false); }
+    // The last value given for a key stays.
+    void KeepLast(const Key& key, int value) { Put(key, value, Hasher{}(key), true); }
+
+    // The same for a caller that has the key's hash (Hasher{}(key)) already, as one that asked
+    // for its slot ahead has.
+    const int* Find(const Key& key, size_t hash) const {
+        const Slot& slot = *Probe(key, hash);
         return slot.value != kNone ? &slot.value : nullptr;
     }
-    // The first value given for a key stays; returns it.
-    int KeepFirst(const Key& key, int value) { return Put(key, value, false); }
-    // The last value given for a key stays.
-    void KeepLast(const Key& key, int value) { Put(key, value, true); }
+    int KeepFirst(const Key& key, int value, size_t hash) { return Put(key, value, hash, false); }
+    // Asks the processor for the slot a key of this hash is looked for first, some lookups before
+    // it: a table over many texts is larger than the processor's nearer caches, and a loop of
+    // lookups would otherwise wait for each slot in turn.
+    void Prefetch(size_t hash) const { __builtin_prefetch(&m_slots[hash & (m_slots.size() - 1)]); }
 
 private:
     static constexpr int kNone = -1;
@@ -102,8 +111,7 @@ private:
     Slot* Probe(const Key& key, size_t hash) { return const_cast<Slot*>(std::as_const(*this).Probe(key, hash)); }
 
     // The value the key has afterwards.
-    int Put(const Key& key, int value, bool replace) {
-        const size_t hash = Hasher{}(key);
+    int Put(const Key& key, int value, size_t hash, bool replace) {
         Slot* slot = Probe(key, hash);
         if (slot->value != kNone) {
             if (replace) slot->value = value;

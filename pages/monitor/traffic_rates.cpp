@@ -17,11 +17,12 @@ BOOL CNetWorkMonitorPage::UpdateTrafficRates() {
     if (answer.IsEmpty()) return TRUE;
     CMarkup xml;
     const bool bRead = xml.SetDoc(answer);
+    const auto answerLength = static_cast<size_t>(answer.GetLength());
     OutputDebugString(std::move(answer));  // taken over, not copied, once the navigator has read it
     if (!bRead) {
         ShowMessage(kTrafficError);
         return FALSE;
     }
-    ApplyTrafficRates(m_ConnectionList, m_ProcessIcons, ReadRateAnswer(xml));
+    ApplyTrafficRates(m_ConnectionList, m_ProcessIcons, ReadRateAnswer(xml, answerLength));
     return TRUE;
 }
