@@ -2,6 +2,7 @@
 // lives in the model, so any number of objects may view one control.
 #pragma once
 
+#include <cstring>
 #include <deque>
 #include <string_view>
 #include <utility>
@@ -131,7 +132,13 @@ public:
             if (column < 0 || column >= m_nColumns) return false;
             std::vector<CString>& cells = m_row->cells;
             if (static_cast<size_t>(column) < cells.size()) {
-                cells[static_cast<size_t>(column)].SetString(text.data(), static_cast<int>(text.size()));
+                // A rewritten list mostly writes what its cells hold already: compared first, such
+                // a cell is only read, and its memory need not be written back.
+                CString& cell = cells[static_cast<size_t>(column)];
+                const std::u16string& held = cell.str();
+                const bool same = held.size() == text.size() &&
+                                  (text.empty() || std::memcmp(held.data(), text.data(), text.size() * sizeof(char16_t)) == 0);
+                if (!same) cell.SetString(text.data(), static_cast<int>(text.size()));
                 return true;
             }
             CString copy(text);  // the text may be one of the row's cells, which growing moves
