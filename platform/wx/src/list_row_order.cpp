@@ -13,6 +13,10 @@ std::u16string FoldCase(const std::u16string& text) {
     return folded;
 }
 
+// Where more ranks changed than one in this many, the last order is as a rule no longer sorted:
+// checking it would cost about as much as the sort.
+constexpr size_t kFewChanged = 8;
+
 const CString& Cell(const afx::ListRow& row, int column) {
     static const CString blank;
     return column >= 0 && column < static_cast<int>(row.cells.size()) ? row.cells[static_cast<size_t>(column)] : blank;
@@ -102,12 +106,13 @@ bool ListRowOrder::Before(const RankedRow& a, const RankedRow& b) const {
     return a.row < b.row;
 }
 
-// The last order, where it holds the same rows, is as a rule still sorted: kept when no rank
-// changed, checked in one pass that stops at the first row out of order otherwise. Else the rows,
-// in the model's order, are sorted by their ranks in linear time, and the runs of equal ranks
-// that are not exact by their whole cells (equal exact ranks are in the model's order already).
+// The last order, where it holds the same rows, is kept when no rank changed, and where few did
+// it is checked in one pass that stops at the first row out of order. Else the rows, in the
+// model's order, are sorted by their ranks in linear time, and the runs of equal ranks that are
+// not exact by their whole cells (equal exact ranks are in the model's order already).
 void ListRowOrder::SortRows() {
-    if (SameRows(m_sorted, m_modelRowOf, m_modelCount) && (m_changedRanks == 0 || LastOrderHolds())) {
+    const bool fewChanged = m_changedRanks <= m_modelRowOf.size() / kFewChanged;
+    if (SameRows(m_sorted, m_modelRowOf, m_modelCount) && (m_changedRanks == 0 || (fewChanged && LastOrderHolds()))) {
         m_modelRowOf = m_sorted;
         return;
     }
