@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <vector>
 
 #include "character_references.h"
 #include "markup/Markup.h"
@@ -38,41 +37,29 @@ void DecodeValue(Holder holder) {
 
 bool IsWhiteSpace(const char* text) { return text[std::strspn(text, " \t\r\n")] == '\0'; }
 
-// Decodes every text and attribute value; stops at the first element nested too deep.
+// Decodes every text and attribute value while the table is read.
 //
 // White space given as references is white space: beside other content the parser drops it when
 // it is written out, so it is dropped here too, and what the navigator writes reads back the same.
-class TreeDecoder : public pugi::xml_tree_walker {
+class ReferenceDecoder : public ValueDecoder {
 public:
-    bool for_each(pugi::xml_node& node) override {
-        if (node.type() == pugi::node_pcdata) {
-            DecodeValue(node);
-            if ((node.previous_sibling() || node.next_sibling()) && IsWhiteSpace(node.value())) m_dropped.push_back(node);
-        }
-        if (node.type() != pugi::node_element) return true;
-        if (depth() >= CMarkup::kMaxDepth) return false;  // the root is at walker depth 0
-        for (pugi::xml_attribute attribute : node.attributes()) DecodeValue(attribute);
-        return true;
+    const char* Text(pugi::xml_node text, bool besideOthers) override {
+        DecodeValue(text);
+        if (!besideOthers || !IsWhiteSpace(text.value())) return text.value();
+        text.parent().remove_child(text);
+        return nullptr;
     }
 
-    // After the walk: removing a node during it would lose the walker's place.
-    void DropWhiteSpace() {
-        for (pugi::xml_node node : m_dropped) node.parent().remove_child(node);
+    void DecodeAttributes(pugi::xml_node element) override {
+        for (pugi::xml_attribute attribute : element.attributes()) DecodeValue(attribute);
     }
-
-private:
-    std::vector<pugi::xml_node> m_dropped;
 };
 
-// The elements are read into the table, which checks their depth. Where references are
-// decoded the decoder has checked it already, stopping early in a deep tree.
+// The table checks the depth; a text without references has nothing to decode.
 bool ReadTree(pugi::xml_document& document, const std::string& text, ElementTable& elements) {
-    if (text.find('&') != std::string::npos) {
-        TreeDecoder decoder;
-        if (!document.traverse(decoder)) return false;
-        decoder.DropWhiteSpace();
-    }
-    return elements.Read(document, CMarkup::kMaxDepth);
+    if (text.find('&') == std::string::npos) return elements.Read(document, CMarkup::kMaxDepth);
+    ReferenceDecoder decoder;
+    return elements.Read(document, CMarkup::kMaxDepth, &decoder);
 }
 
 }  // namespace

@@ -16,14 +16,16 @@ void ElementTable::Clear(pugi::xml_document& document) {
 
 // One pass over the tree in document order, without recursion: a level per element being read,
 // each with the next node to look at and where the index of its next child goes (its first
-// child, then its last child's next sibling). Entries stay where they are made.
-bool ElementTable::Read(pugi::xml_document& document, int maxDepth) {
+// child, then its last child's next sibling). Entries stay where they are made. A node is taken
+// from the tree only once the next one is known.
+bool ElementTable::Read(pugi::xml_document& document, int maxDepth, ValueDecoder* decoder) {
     Clear(document);
     struct Level {
         pugi::xml_node next;
         ElementIndex element;
         Entry* entry;
         ElementIndex* link;
+        bool seen = false;  // a node of this level before next
     };
     std::vector<Level> levels(static_cast<size_t>(maxDepth) + 1);
     Level* const root = levels.data();      // reads the root, at depth 1
@@ -39,9 +41,12 @@ bool ElementTable::Read(pugi::xml_document& document, int maxDepth) {
             continue;
         }
         level->next = node.next_sibling();
+        const bool besideOthers = level->seen || Handle(level->next);
+        level->seen = true;
         const pugi::xml_node_type type = node.type();
         if (IsText(type)) {
-            if (level->entry->pieces++ == 0) level->entry->text = node.value();
+            const char* text = decoder && type == pugi::node_pcdata ? decoder->Text(node, besideOthers) : node.value();
+            if (text && level->entry->pieces++ == 0) level->entry->text = text;
             continue;
         }
         if (type != pugi::node_element) continue;
@@ -49,6 +54,7 @@ bool ElementTable::Read(pugi::xml_document& document, int maxDepth) {
             Clear(document);
             return false;
         }
+        if (decoder) decoder->DecodeAttributes(node);
         const ElementIndex element = Append(node, level->element);
         Entry& entry = At(element);
         *level->link = element;

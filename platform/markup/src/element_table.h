@@ -22,6 +22,18 @@ using ElementIndex = int32_t;
 constexpr ElementIndex kNoElement = -1;
 constexpr ElementIndex kDocumentEntry = 0;  // the document itself, the root's parent
 
+// What the walk that reads a table asks where the values are to be decoded on its way.
+class ValueDecoder {
+public:
+    // The value a text node is to hold, the node decoded; null where it is dropped from the tree.
+    // besideOthers: the node has siblings.
+    virtual const char* Text(pugi::xml_node text, bool besideOthers) = 0;
+    virtual void DecodeAttributes(pugi::xml_node element) = 0;
+
+protected:
+    ~ValueDecoder() = default;
+};
+
 class ElementTable {
 public:
     explicit ElementTable(pugi::xml_document& document) { Clear(document); }
@@ -29,8 +41,9 @@ public:
     // Only the document, whatever it holds.
     void Clear(pugi::xml_document& document);
     // The document's elements; false, with only the document, where one is nested deeper than
-    // maxDepth (the root is at depth 1).
-    bool Read(pugi::xml_document& document, int maxDepth);
+    // maxDepth (the root is at depth 1). With a decoder, the text nodes (not CDATA) and the
+    // attributes are decoded in the same walk.
+    bool Read(pugi::xml_document& document, int maxDepth, ValueDecoder* decoder = nullptr);
 
     ElementIndex Parent(ElementIndex element) const { return At(element).parent; }
     ElementIndex FirstChild(ElementIndex element) const { return At(element).firstChild; }
