@@ -14,25 +14,34 @@ void ElementTable::Clear(pugi::xml_document& document) {
     Append(document, kNoElement);
 }
 
+bool ElementTable::Read(pugi::xml_document& document, int maxDepth, ValueDecoder* decoder) {
+    Clear(document);
+    const bool read = decoder ? Walk<true>(document, maxDepth, decoder) : Walk<false>(document, maxDepth, nullptr);
+    if (!read) Clear(document);
+    return read;
+}
+
 // One pass over the tree in document order, without recursion: a level per element being read,
 // each with the next node to look at and where the index of its next child goes (its first
 // child, then its last child's next sibling). Entries stay where they are made. A node is taken
-// from the tree only once the next one is known.
-bool ElementTable::Read(pugi::xml_document& document, int maxDepth, ValueDecoder* decoder) {
-    Clear(document);
+// from the tree only once the next one is known. Decoding is a parameter of the walk, so that a
+// walk without it tests for it nowhere.
+template <bool kDecoding>
+bool ElementTable::Walk(pugi::xml_document& document, int maxDepth, ValueDecoder* decoder) {
     struct Level {
         pugi::xml_node next;
         ElementIndex element;
         Entry* entry;
         ElementIndex* link;
-        bool seen = false;  // a node of this level before next
+        pugi::xml_node first;  // of the element's nodes
     };
     std::vector<Level> levels(static_cast<size_t>(maxDepth) + 1);
     Level* const root = levels.data();      // reads the root, at depth 1
     Level* const beyond = root + maxDepth;  // would read elements nested too deep
     Level* level = root;
     Entry& documentEntry = At(kDocumentEntry);
-    *level = Level{document.first_child(), kDocumentEntry, &documentEntry, &documentEntry.firstChild};
+    const pugi::xml_node top = document.first_child();
+    *level = Level{top, kDocumentEntry, &documentEntry, &documentEntry.firstChild, top};
     for (;;) {
         const pugi::xml_node node = level->next;
         if (!Handle(node)) {  // tested here, without a call into the library
@@ -41,25 +50,25 @@ bool ElementTable::Read(pugi::xml_document& document, int maxDepth, ValueDecoder
             continue;
         }
         level->next = node.next_sibling();
-        const bool besideOthers = level->seen || Handle(level->next);
-        level->seen = true;
         const pugi::xml_node_type type = node.type();
         if (IsText(type)) {
-            const char* text = decoder && type == pugi::node_pcdata ? decoder->Text(node, besideOthers) : node.value();
+            const char* text = node.value();
+            if constexpr (kDecoding) {
+                const bool besideOthers = Handle(node) != Handle(level->first) || Handle(level->next);
+                if (type == pugi::node_pcdata) text = decoder->Text(node, besideOthers);
+            }
             if (text && level->entry->pieces++ == 0) level->entry->text = text;
             continue;
         }
         if (type != pugi::node_element) continue;
-        if (level == beyond) {
-            Clear(document);
-            return false;
-        }
-        if (decoder) decoder->DecodeAttributes(node);
+        if (level == beyond) return false;
+        if constexpr (kDecoding) decoder->DecodeAttributes(node);
         const ElementIndex element = Append(node, level->element);
         Entry& entry = At(element);
         *level->link = element;
         level->link = &entry.nextSibling;
-        *++level = Level{node.first_child(), element, &entry, &entry.firstChild};
+        const pugi::xml_node first = node.first_child();
+        *++level = Level{first, element, &entry, &entry.firstChild, first};
     }
 }
 

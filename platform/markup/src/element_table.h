@@ -94,6 +94,8 @@ private:
     static size_t Slot(ElementIndex index) { return static_cast<size_t>(index); }
     static std::string_view JoinedText(pugi::xml_node node, std::string& joined);
 
+    template <bool kDecoding>
+    bool Walk(pugi::xml_document& document, int maxDepth, ValueDecoder* decoder);
     ElementIndex Add(pugi::xml_node node, ElementIndex parent);
     ElementIndex Append(pugi::xml_node node, ElementIndex parent) {
         if ((m_count & kBlockMask) == 0) AddBlock();
