@@ -85,7 +85,7 @@ TEST(ListRowOrder, SortsAsTheRanksOfItsCellsSay) {
         {u"192.0.2.1", 6}, {u"192.0.2.1:22", 7}, {u"192.0.2.1:80", 8}, {u"192.0.2.1:65535", 9},
         {u"192.0.2.1:70000", 10}, {u"192.0.2.10:1", 11}, {u"::1", 12}, {u"[2001:db8::1]:443", 13},
         {u"[2001:db8::2]", 14}, {u"[2001:db8::1:0]:1", 15}, {u"abc", 16}, {u"ABC", 16}, {u"abc\u0001", 17},
-        {u"abcd", 18}, {u"ABCE", 19}, {u"abd", 20}, {u"b", 21}, {u"", 99}};
+        {u"abcd", 18}, {u"abcde", 19}, {u"ABCDF", 20}, {u"abcdf", 20}, {u"ABCE", 21}, {u"abd", 22}, {u"b", 23}, {u"", 99}};
     std::mt19937 random(7);
     for (int round = 0; round < 300; ++round) {
         std::vector<int> ranks;

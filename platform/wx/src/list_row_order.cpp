@@ -1,6 +1,7 @@
 #include "wxui/list_row_order.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace wxui {
 namespace {
@@ -129,14 +130,26 @@ bool ListRowOrder::LastOrderHolds() const {
     return true;
 }
 
+// A run out of order has its whole keys read once, not at each comparison.
 void ListRowOrder::SortTies() {
     const auto before = [this](const RankedRow& a, const RankedRow& b) { return Before(a, b); };
     const auto equal = [](const RankedRow& a, const RankedRow& b) { return a.kind == b.kind && a.value == b.value; };
     for (auto first = m_ranked.begin(); first != m_ranked.end();) {
         auto last = std::find_if_not(first + 1, m_ranked.end(), [&](const RankedRow& row) { return equal(row, *first); });
-        if (!std::is_sorted(first, last, before)) std::sort(first, last, before);
+        if (!std::is_sorted(first, last, before)) SortRun(first, last);
         first = last;
     }
+}
+
+void ListRowOrder::SortRun(std::vector<RankedRow>::iterator first, std::vector<RankedRow>::iterator last) {
+    m_tieKeys.clear();
+    for (auto it = first; it != last; ++it) m_tieKeys.emplace_back(KeyOf(m_keyTexts[it->row]), it->row);
+    std::sort(m_tieKeys.begin(), m_tieKeys.end(), [this](const auto& a, const auto& b) {
+        const int order = a.first.Compare(b.first);
+        if (order != 0) return m_ascending ? order < 0 : order > 0;
+        return a.second < b.second;
+    });
+    for (const auto& [key, row] : m_tieKeys) (first++)->row = row;
 }
 
 int ListRowOrder::Count() const { return IsIdentity() ? static_cast<int>(m_modelCount) : static_cast<int>(m_modelRowOf.size()); }

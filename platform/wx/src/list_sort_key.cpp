@@ -21,33 +21,14 @@ bool IsDigit(char16_t ch) { return ch >= u'0' && ch <= u'9'; }
 
 bool IsHexDigit(char16_t ch) { return IsDigit(ch) || (Folded(ch) >= u'a' && Folded(ch) <= u'f'); }
 
+// Cells that sort together share long beginnings, compared as they are before any folding.
 int CompareFolded(std::u16string_view a, std::u16string_view b) {
-    for (size_t i = 0; i < a.size() && i < b.size(); ++i)
+    const size_t shared = static_cast<size_t>(std::mismatch(a.begin(), a.end(), b.begin(), b.end()).first - a.begin());
+    for (size_t i = shared; i < a.size() && i < b.size(); ++i)
         if (Folded(a[i]) != Folded(b[i])) return Folded(a[i]) < Folded(b[i]) ? -1 : 1;
     return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
 }
 
-// A cell's whole key.
-struct SortKey {
-    CellRank::Kind kind = CellRank::Blank;
-    double number = 0;
-    std::array<unsigned char, 17> address{};  // family byte, then the address
-    long port = -1;
-    std::u16string_view text;  // the cell's own, case not yet folded
-
-    int Compare(const SortKey& other) const {
-        if (kind != other.kind) return kind < other.kind ? -1 : 1;
-        switch (kind) {
-            case CellRank::Number: return number < other.number ? -1 : other.number < number ? 1 : 0;
-            case CellRank::Address: {
-                const auto order = std::tie(address, port) <=> std::tie(other.address, other.port);
-                return order < 0 ? -1 : order > 0 ? 1 : 0;
-            }
-            case CellRank::Text: return CompareFolded(text, other.text);
-            default: return 0;
-        }
-    }
-};
 
 // A number past the fast path's reach (more than 19 significant digits or 22 decimals): rare
 // enough to be narrowed and read by the library.
@@ -64,7 +45,7 @@ bool ReadLongNumber(std::u16string_view text, bool large, double& number) {
 }
 
 // "192.0.2.1", "192.0.2.1:80", "0.0.0.0:*", "[2001:db8::1]:443", "::1".
-bool ParseAddress(std::u16string_view text, SortKey& key) {
+bool ParseAddress(std::u16string_view text, CellKey& key) {
     std::u16string_view host = text, port;
     if (!text.empty() && text.front() == u'[') {
         const size_t close = text.find(u']');
@@ -98,18 +79,6 @@ bool ParseAddress(std::u16string_view text, SortKey& key) {
     return true;
 }
 
-SortKey KeyOf(const CString& cell) {
-    SortKey key;
-    const std::u16string_view text = cell.str();
-    if (text.empty()) return key;
-    if (ReadsAsNumber(text, key.number)) key.kind = CellRank::Number;
-    else if (ParseAddress(text, key)) key.kind = CellRank::Address;
-    else {
-        key.kind = CellRank::Text;
-        key.text = text;
-    }
-    return key;
-}
 
 }  // namespace
 
@@ -145,13 +114,39 @@ bool ReadsAsNumber(std::u16string_view text, double& number) {
     return true;
 }
 
+int CellKey::Compare(const CellKey& other) const {
+    if (kind != other.kind) return kind < other.kind ? -1 : 1;
+    switch (kind) {
+        case CellRank::Number: return number < other.number ? -1 : other.number < number ? 1 : 0;
+        case CellRank::Address: {
+            const auto order = std::tie(address, port) <=> std::tie(other.address, other.port);
+            return order < 0 ? -1 : order > 0 ? 1 : 0;
+        }
+        case CellRank::Text: return CompareFolded(text, other.text);
+        default: return 0;
+    }
+}
+
+CellKey KeyOf(const CString& cell) {
+    CellKey key;
+    const std::u16string_view text = cell.str();
+    if (text.empty()) return key;
+    if (ReadsAsNumber(text, key.number)) key.kind = CellRank::Number;
+    else if (ParseAddress(text, key)) key.kind = CellRank::Address;
+    else {
+        key.kind = CellRank::Text;
+        key.text = text;
+    }
+    return key;
+}
+
 bool ReadsAsAddress(const CString& cell) {
-    SortKey key;
+    CellKey key;
     return ParseAddress(cell.str(), key);
 }
 
 CellRank RankOf(const CString& cell) {
-    const SortKey key = KeyOf(cell);
+    const CellKey key = KeyOf(cell);
     CellRank rank;
     rank.kind = key.kind;
     switch (key.kind) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "afx/control_model.h"
@@ -47,6 +48,7 @@ private:
     RankedRow Ranked(int row) const;
     bool Before(const RankedRow& a, const RankedRow& b) const;
     void SortTies();
+    void SortRun(std::vector<RankedRow>::iterator first, std::vector<RankedRow>::iterator last);
 
     int m_column = -1;
     bool m_ascending = true;
@@ -65,6 +67,7 @@ private:
     // spare allocating them at each update.
     std::vector<RankedRow> m_ranked;
     std::vector<RankedRow> m_spare;
+    std::vector<std::pair<CellKey, uint32_t>> m_tieKeys;  // a run of equal ranks with its rows
 };
 
 }  // namespace wxui

@@ -3,6 +3,7 @@
 // whole cells only where two ranks are equal and not both exact.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string_view>
 
@@ -19,6 +20,20 @@ struct CellRank {
     bool exact = true;
 };
 
+// A cell's whole key, read once for a sort of cells whose ranks are equal. It refers to the
+// cell's text, which must outlive it.
+struct CellKey {
+    CellRank::Kind kind = CellRank::Blank;
+    double number = 0;
+    std::array<unsigned char, 17> address{};  // family byte, then the address
+    long port = -1;
+    std::u16string_view text;  // case not yet folded
+
+    // Below, at or above zero as this cell sorts before, with or after the other, ascending.
+    int Compare(const CellKey& other) const;
+};
+
+CellKey KeyOf(const CString& cell);
 CellRank RankOf(const CString& cell);
 // Below, at or above zero as a sorts before, with or after b, ascending.
 int CompareCells(const CString& a, const CString& b);
