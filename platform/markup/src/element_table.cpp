@@ -34,6 +34,7 @@ bool ElementTable::Walk(pugi::xml_document& document, int maxDepth, ValueDecoder
         Entry* entry;
         ElementIndex* link;
         pugi::xml_node first;  // of the element's nodes
+        ElementIndex last;     // the level's element read last
     };
     std::vector<Level> levels(static_cast<size_t>(maxDepth) + 1);
     Level* const root = levels.data();      // reads the root, at depth 1
@@ -41,7 +42,7 @@ bool ElementTable::Walk(pugi::xml_document& document, int maxDepth, ValueDecoder
     Level* level = root;
     Entry& documentEntry = At(kDocumentEntry);
     const pugi::xml_node top = document.first_child();
-    *level = Level{top, kDocumentEntry, &documentEntry, &documentEntry.firstChild, top};
+    *level = Level{top, kDocumentEntry, &documentEntry, &documentEntry.firstChild, top, kNoElement};
     for (;;) {
         const pugi::xml_node node = level->next;
         if (!Handle(node)) {  // tested here, without a call into the library
@@ -67,8 +68,10 @@ bool ElementTable::Walk(pugi::xml_document& document, int maxDepth, ValueDecoder
         Entry& entry = At(element);
         *level->link = element;
         level->link = &entry.nextSibling;
+        entry.previousSibling = level->last;
+        level->last = level->entry->lastChild = element;
         const pugi::xml_node first = node.first_child();
-        *++level = Level{first, element, &entry, &entry.firstChild, first};
+        *++level = Level{first, element, &entry, &entry.firstChild, first, kNoElement};
     }
 }
 
@@ -90,13 +93,6 @@ std::string_view ElementTable::JoinedText(pugi::xml_node node, std::string& join
     return joined;
 }
 
-ElementIndex ElementTable::PreviousSibling(ElementIndex element) const {
-    ElementIndex previous = kNoElement;
-    for (ElementIndex sibling = FirstChild(Parent(element)); sibling != element; sibling = NextSibling(sibling))
-        previous = sibling;
-    return previous;
-}
-
 ElementIndex ElementTable::Insert(ElementIndex parent, ElementIndex previous, const char* name, std::string_view text) {
     pugi::xml_node parentNode = Node(At(parent));
     pugi::xml_node node = previous == kNoElement ? parentNode.append_child(name)
@@ -114,26 +110,25 @@ ElementIndex ElementTable::Insert(ElementIndex parent, ElementIndex previous, co
     Entry& entry = At(element);
     entry.text = piece ? piece.value() : nullptr;
     entry.pieces = piece ? 1 : 0;
-    if (previous != kNoElement) {
-        entry.nextSibling = NextSibling(previous);
-        At(previous).nextSibling = element;
-        return element;
-    }
-    ElementIndex last = FirstChild(parent);
-    if (last == kNoElement) {
-        At(parent).firstChild = element;
-        return element;
-    }
-    while (NextSibling(last) != kNoElement) last = NextSibling(last);
-    At(last).nextSibling = element;
+    const ElementIndex after = previous != kNoElement ? previous : At(parent).lastChild;
+    const ElementIndex next = after != kNoElement ? NextSibling(after) : kNoElement;
+    entry.previousSibling = after;
+    entry.nextSibling = next;
+    if (after == kNoElement) At(parent).firstChild = element;
+    else At(after).nextSibling = element;
+    if (next == kNoElement) At(parent).lastChild = element;
+    else At(next).previousSibling = element;
     return element;
 }
 
 void ElementTable::Remove(ElementIndex element) {
     const ElementIndex parent = Parent(element);
     const ElementIndex previous = PreviousSibling(element);
-    if (previous == kNoElement) At(parent).firstChild = NextSibling(element);
-    else At(previous).nextSibling = NextSibling(element);
+    const ElementIndex next = NextSibling(element);
+    if (previous == kNoElement) At(parent).firstChild = next;
+    else At(previous).nextSibling = next;
+    if (next == kNoElement) At(parent).lastChild = previous;
+    else At(next).previousSibling = previous;
     Node(At(parent)).remove_child(Node(At(element)));
     Release(element);
 }

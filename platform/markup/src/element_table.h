@@ -1,5 +1,5 @@
 // The elements of the navigator's tree as a table of plain entries: what navigation reads of an
-// element (its name, its text, its first child, its next sibling, its parent) without calling into
+// element (its name, its text, its first and last child, its siblings, its parent) without calling into
 // the parser's library, a shared library whose calls cannot be inlined. The tree stays the
 // document: edits go through the table, which makes them in the tree and keeps itself right.
 // The entries are kept in blocks small enough for the allocator to use again, instead of one
@@ -48,7 +48,7 @@ public:
     ElementIndex Parent(ElementIndex element) const { return At(element).parent; }
     ElementIndex FirstChild(ElementIndex element) const { return At(element).firstChild; }
     ElementIndex NextSibling(ElementIndex element) const { return At(element).nextSibling; }
-    ElementIndex PreviousSibling(ElementIndex element) const;
+    ElementIndex PreviousSibling(ElementIndex element) const { return At(element).previousSibling; }
     const char* Name(ElementIndex element) const { return At(element).name; }
     // Its text and CDATA content, child elements left out. A text of several pieces is joined
     // in joined, which it replaces; a single one is the tree's own.
@@ -72,7 +72,9 @@ private:
         const char* text;  // the one piece of text
         ElementIndex parent;
         ElementIndex firstChild;
+        ElementIndex lastChild;  // so that appending and removing need no walk along the siblings
         ElementIndex nextSibling;
+        ElementIndex previousSibling;
         uint32_t pieces;  // of text and CDATA among its children
     };
 
@@ -81,10 +83,10 @@ private:
     static const void* Handle(pugi::xml_node node) { return std::bit_cast<const void*>(node); }
     static pugi::xml_node Node(const Entry& entry) { return std::bit_cast<pugi::xml_node>(entry.node); }
     static Entry NewEntry(pugi::xml_node node, ElementIndex parent) {
-        return Entry{Handle(node), node.name(), nullptr, parent, kNoElement, kNoElement, 0};
+        return Entry{Handle(node), node.name(), nullptr, parent, kNoElement, kNoElement, kNoElement, kNoElement, 0};
     }
 
-    static constexpr int kBlockBits = 10;  // 1,024 entries, 40 KiB
+    static constexpr int kBlockBits = 10;  // 1,024 entries, 48 KiB
     static constexpr ElementIndex kBlockMask = (1 << kBlockBits) - 1;
 
     Entry& At(ElementIndex element) { return m_blocks[Slot(element >> kBlockBits)][Slot(element & kBlockMask)]; }
