@@ -112,7 +112,7 @@ void Parse(benchmark::State& state, const std::string& text) {
 void BM_PugixmlParseListAnswer(benchmark::State& state) { Parse(state, Answers(static_cast<int>(state.range(0))).list); }
 void BM_PugixmlParseRateAnswer(benchmark::State& state) { Parse(state, Answers(static_cast<int>(state.range(0))).rates); }
 
-using benchmark_figures::ThreadSeconds;
+using benchmark_figures::SideBySide;
 
 // The work of one list timer tick (the refresh with its rate update) against pugixml parsing the
 // same two answers, each timed on its own in every iteration by processor time: "page_per_parse"
@@ -121,25 +121,19 @@ using benchmark_figures::ThreadSeconds;
 void BM_RefreshAgainstParse(benchmark::State& state) {
     const Answers answers(static_cast<int>(state.range(0)));
     ShownMonitor shown(answers, answers.rates);
-    double pageSeconds = 0, parseSeconds = 0;
+    SideBySide times;
     for (auto _ : state) {
-        const double start = ThreadSeconds();
-        benchmark::DoNotOptimize(shown.Page().RefreshConnectionList(FALSE));
-        const double refreshed = ThreadSeconds();
-        for (const std::string* text : {&answers.list, &answers.rates}) {
-            pugi::xml_document document;
-            benchmark::DoNotOptimize(document.load_buffer(text->data(), text->size()));
-        }
-        const double parsed = ThreadSeconds();
-        pageSeconds += refreshed - start;
-        parseSeconds += parsed - refreshed;
-        state.SetIterationTime(refreshed - start);
+        times.Time(
+            state, [&] { benchmark::DoNotOptimize(shown.Page().RefreshConnectionList(FALSE)); },
+            [&] {
+                for (const std::string* text : {&answers.list, &answers.rates}) {
+                    pugi::xml_document document;
+                    benchmark::DoNotOptimize(document.load_buffer(text->data(), text->size()));
+                }
+            });
     }
-    const double iterations = static_cast<double>(state.iterations());
-    state.counters["page_ms"] = 1000 * pageSeconds / iterations;
-    state.counters["parse_ms"] = 1000 * parseSeconds / iterations;
-    state.counters["page_per_parse"] = parseSeconds > 0 ? pageSeconds / parseSeconds : 0;
-    state.counters["core_share_percent"] = 100 * pageSeconds / iterations / 9.0;
+    times.Report(state, "page_ms", "parse_ms", "page_per_parse");
+    state.counters["core_share_percent"] = 100 * times.FirstSeconds(state) / 9.0;
 }
 
 BENCHMARK(BM_RefreshAgainstParse)->Arg(2000)->Arg(20000)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -70,7 +70,7 @@ private:
     std::unique_ptr<service::Backend> m_backend;
 };
 
-using benchmark_figures::ThreadSeconds;
+using benchmark_figures::SideBySide;
 
 int Endpoints(const benchmark::State& state) { return static_cast<int>(state.range(0)); }
 
@@ -79,23 +79,15 @@ int Endpoints(const benchmark::State& state) { return static_cast<int>(state.ran
 void BM_EndpointList(benchmark::State& state) {
     Machine many(Scenario(Endpoints(state), Endpoints(state)));
     Machine forty(Scenario(Endpoints(state), 40));
-    double manySeconds = 0, fortySeconds = 0;
+    SideBySide times;
     for (auto _ : state) {
         many.Advance(std::chrono::seconds(9));
         forty.Advance(std::chrono::seconds(9));
-        const double start = ThreadSeconds();
-        benchmark::DoNotOptimize(many.Ask(Command::GetSysPortListMonitor, "DW**1", "DW"));
-        const double between = ThreadSeconds();
-        benchmark::DoNotOptimize(forty.Ask(Command::GetSysPortListMonitor, "DW**1", "DW"));
-        const double end = ThreadSeconds();
-        manySeconds += between - start;
-        fortySeconds += end - between;
-        state.SetIterationTime(between - start);
+        times.Time(
+            state, [&] { benchmark::DoNotOptimize(many.Ask(Command::GetSysPortListMonitor, "DW**1", "DW")); },
+            [&] { benchmark::DoNotOptimize(forty.Ask(Command::GetSysPortListMonitor, "DW**1", "DW")); });
     }
-    const double iterations = static_cast<double>(state.iterations());
-    state.counters["many_processes_ms"] = 1000 * manySeconds / iterations;
-    state.counters["forty_processes_ms"] = 1000 * fortySeconds / iterations;
-    state.counters["many_per_forty"] = fortySeconds > 0 ? manySeconds / fortySeconds : 0;
+    times.Report(state, "many_processes_ms", "forty_processes_ms", "many_per_forty");
 }
 
 // The rate list of the watched adapter, 9 s after the last one.
