@@ -219,23 +219,20 @@ private:
         }
     }
 
+    int EndpointRecord(const Endpoint& endpoint, size_t hash) {
+        return Record(m_endpointKeys, m_endpointIds, m_endpoints, endpoint, hash);
+    }
+    int LocalRecord(Text local, size_t hash) { return Record(m_localKeys, m_localIds, m_locals, local, hash); }
+
     // The record of a text, a new one for a text not seen before. The key goes in first, so that
     // the table can read it back.
-    int EndpointRecord(const Endpoint& endpoint, size_t hash) {
-        const int next = static_cast<int>(m_endpointKeys.size());
-        m_endpointKeys.push_back(endpoint);
-        const int id = m_endpointIds.KeepFirst(endpoint, next, hash);
-        if (id == next) m_endpoints.emplace_back();
-        else m_endpointKeys.pop_back();
-        return id;
-    }
-
-    int LocalRecord(Text local, size_t hash) {
-        const int next = static_cast<int>(m_localKeys.size());
-        m_localKeys.push_back(local);
-        const int id = m_localIds.KeepFirst(local, next, hash);
-        if (id == next) m_locals.emplace_back();
-        else m_localKeys.pop_back();
+    template <class Key, class Index, class Rows>
+    static int Record(std::vector<Key>& keys, Index& ids, std::vector<Rows>& records, const Key& key, size_t hash) {
+        const int next = static_cast<int>(keys.size());
+        keys.push_back(key);
+        const int id = ids.KeepFirst(key, next, hash);
+        if (id == next) records.emplace_back();
+        else keys.pop_back();
         return id;
     }
 

@@ -1,6 +1,7 @@
 #include "firewall.h"
 
 #include <cstddef>
+#include <utility>
 
 namespace service::sim {
 namespace {
@@ -23,35 +24,34 @@ void Firewall::SetOn(bool on) {
     m_on = on;
 }
 
-void Firewall::AddApp(AppException app) {
-    m_apps.push_back(std::move(app));
-    Log([](Firewall& firewall) { firewall.m_apps.pop_back(); });
+template <typename Exception>
+void Firewall::Add(ExceptionList<Exception> list, Exception exception) {
+    (this->*list).push_back(std::move(exception));
+    Log([list](Firewall& firewall) { (firewall.*list).pop_back(); });
 }
 
-void Firewall::RemoveApp(size_t position) {
-    Log([position, removed = m_apps[position]](Firewall& firewall) { PutBack(firewall.m_apps, position, removed); });
-    Erase(m_apps, position);
+template <typename Exception>
+void Firewall::Remove(ExceptionList<Exception> list, size_t position) {
+    Log([list, position, removed = (this->*list)[position]](Firewall& firewall) {
+        PutBack(firewall.*list, position, removed);
+    });
+    Erase(this->*list, position);
 }
 
-void Firewall::EnableApp(size_t position, bool enabled) {
-    Log([position, was = m_apps[position].enabled](Firewall& firewall) { firewall.m_apps[position].enabled = was; });
-    m_apps[position].enabled = enabled;
+template <typename Exception>
+void Firewall::Enable(ExceptionList<Exception> list, size_t position, bool enabled) {
+    Log([list, position, was = (this->*list)[position].enabled](Firewall& firewall) {
+        (firewall.*list)[position].enabled = was;
+    });
+    (this->*list)[position].enabled = enabled;
 }
 
-void Firewall::AddPort(PortException port) {
-    m_ports.push_back(std::move(port));
-    Log([](Firewall& firewall) { firewall.m_ports.pop_back(); });
-}
-
-void Firewall::RemovePort(size_t position) {
-    Log([position, removed = m_ports[position]](Firewall& firewall) { PutBack(firewall.m_ports, position, removed); });
-    Erase(m_ports, position);
-}
-
-void Firewall::EnablePort(size_t position, bool enabled) {
-    Log([position, was = m_ports[position].enabled](Firewall& firewall) { firewall.m_ports[position].enabled = was; });
-    m_ports[position].enabled = enabled;
-}
+void Firewall::AddApp(AppException app) { Add(&Firewall::m_apps, std::move(app)); }
+void Firewall::RemoveApp(size_t position) { Remove(&Firewall::m_apps, position); }
+void Firewall::EnableApp(size_t position, bool enabled) { Enable(&Firewall::m_apps, position, enabled); }
+void Firewall::AddPort(PortException port) { Add(&Firewall::m_ports, std::move(port)); }
+void Firewall::RemovePort(size_t position) { Remove(&Firewall::m_ports, position); }
+void Firewall::EnablePort(size_t position, bool enabled) { Enable(&Firewall::m_ports, position, enabled); }
 
 void Firewall::OpenLog() {
     m_log.clear();

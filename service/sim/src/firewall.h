@@ -44,6 +44,16 @@ public:
     void Undo();
 
 private:
+    // The changes of either list of exceptions.
+    template <typename Exception>
+    using ExceptionList = std::vector<Exception> Firewall::*;
+    template <typename Exception>
+    void Add(ExceptionList<Exception> list, Exception exception);
+    template <typename Exception>
+    void Remove(ExceptionList<Exception> list, size_t position);
+    template <typename Exception>
+    void Enable(ExceptionList<Exception> list, size_t position, bool enabled);
+
     void Log(std::function<void(Firewall&)> undo);
 
     bool m_on = true;
