@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "service/linux_backend.h"
+#include "piped_child.h"
 #include "service_client.h"
 #include "test_network.h"
 #include "test_sockets.h"
@@ -26,47 +27,18 @@ using service::Command;
 // another program that keeps its first socket ('e').
 class SocketHelper {
 public:
-    explicit SocketHelper(const std::string& name) {
-        int toChild[2];
-        int fromChild[2];
-        if (pipe(toChild) != 0 || pipe(fromChild) != 0) return;
-        m_pid = fork();
-        if (m_pid == 0) {
-            close(toChild[1]);
-            close(fromChild[0]);
-            Run(name, toChild[0], fromChild[1]);
-        }
-        close(toChild[0]);
-        close(fromChild[1]);
-        m_command = toChild[1];
-        m_answer = fromChild[0];
-        m_ready = Await();
-    }
-    ~SocketHelper() {
-        if (m_ranAnother) kill(m_pid, SIGKILL);
-        close(m_command);
-        close(m_answer);
-        if (m_pid > 0) waitpid(m_pid, nullptr, 0);
-    }
+    explicit SocketHelper(const std::string& name)
+        : m_child([&name](int commands, int answers) { Run(name, commands, answers); }), m_ready(Await()) {}
     bool Ready() const { return m_ready; }
-    pid_t Pid() const { return m_pid; }
-    bool OpenOneMore() { return write(m_command, "n", 1) == 1 && Await(); }
+    pid_t Pid() const { return m_child.Pid(); }
+    bool OpenOneMore() { return write(m_child.Commands(), "n", 1) == 1 && Await(); }
     // Waits (at most 10 s) until the helper runs `sleep`.
-    bool RunAnotherProgram() {
-        m_ranAnother = write(m_command, "e", 1) == 1;
-        for (int wait = 0; m_ranAnother && wait < 1000; ++wait) {
-            char path[4096];
-            const ssize_t length = readlink(("/proc/" + std::to_string(m_pid) + "/exe").c_str(), path, sizeof path);
-            if (length > 0 && std::string_view(path, static_cast<size_t>(length)).ends_with("/sleep")) return true;
-            usleep(10000);
-        }
-        return false;
-    }
+    bool RunAnotherProgram() { return write(m_child.Commands(), "e", 1) == 1 && m_child.AwaitProgram("/sleep"); }
 
 private:
     bool Await() {
         char reply = 0;
-        return read(m_answer, &reply, 1) == 1 && reply == 'y';
+        return read(m_child.Answers(), &reply, 1) == 1 && reply == 'y';
     }
 
     [[noreturn]] static void Run(const std::string& name, int commands, int answers) {
@@ -97,11 +69,8 @@ private:
         _exit(0);
     }
 
-    pid_t m_pid = -1;
-    int m_command = -1;
-    int m_answer = -1;
+    PipedChild m_child;
     bool m_ready = false;
-    bool m_ranAnother = false;
 };
 
 // An endpoint as both sides can write it: "TCP 192.0.2.1:7101 0.0.0.0:0 LISTENING np-helper".

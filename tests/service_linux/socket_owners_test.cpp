@@ -22,6 +22,7 @@
 #include <string_view>
 
 #include "owner_walk.h"
+#include "piped_child.h"
 #include "socket_owners.h"
 
 namespace service::linux_system {
@@ -125,49 +126,27 @@ void AwaitEnd(int pid) {
 // holds what it inherited until it is killed.
 class Holder {
 public:
-    explicit Holder(const std::string& name) {
-        int commands[2];
-        int answers[2];
-        if (pipe(commands) != 0 || pipe(answers) != 0) return;
-        m_pid = fork();
-        if (m_pid == 0) {
-            close(commands[1]);
-            close(answers[0]);
-            Run(name, commands[0], answers[1]);
-        }
-        close(commands[0]);
-        close(answers[1]);
-        m_commands = commands[1];
-        m_answers = answers[0];
-    }
-    ~Holder() {
-        if (m_pid > 0) kill(m_pid, SIGKILL);
-        close(m_commands);
-        close(m_answers);
-        if (m_pid > 0) waitpid(m_pid, nullptr, 0);
-    }
-    int Pid() const { return m_pid; }
+    explicit Holder(const std::string& name)
+        : m_child([&name](int commands, int answers) { Run(name, commands, answers); }) {}
+    int Pid() const { return m_child.Pid(); }
 
     // 'o' opens a socket, 'c' closes the last, 'r' puts a new socket under the first one's
     // number, 'f' forks a copy (its pid the answer). Nothing once it runs another program.
     int Ask(char command) {
         int answer = -1;
         if (m_ranAnother) return answer;
-        if (write(m_commands, &command, 1) != 1 || read(m_answers, &answer, sizeof answer) != sizeof answer) return -1;
+        if (write(m_child.Commands(), &command, 1) != 1 || read(m_child.Answers(), &answer, sizeof answer) != sizeof answer)
+            return -1;
         return answer;
     }
-    // Runs `sleep`, keeping the sockets; waits (at most 5 s) until it does.
+    // Runs `sleep`, keeping the sockets; waits (at most 10 s) until it does.
     void RunAnotherProgram() {
         const char command = 'e';
-        if (m_ranAnother || write(m_commands, &command, 1) != 1) return;
+        if (m_ranAnother || write(m_child.Commands(), &command, 1) != 1) return;
         m_ranAnother = true;
-        for (int wait = 0; wait < 500 && !ProgramPath(m_pid).ends_with("/sleep"); ++wait) usleep(10000);
+        m_child.AwaitProgram("/sleep");
     }
-    void End() {
-        kill(m_pid, SIGKILL);
-        waitpid(m_pid, nullptr, 0);
-        m_pid = -1;
-    }
+    void End() { m_child.End(); }
 
 private:
     [[noreturn]] static void Run(const std::string& name, int commands, int answers) {
@@ -202,9 +181,7 @@ private:
         _exit(0);
     }
 
-    int m_pid = -1;
-    int m_commands = -1;
-    int m_answers = -1;
+    netpages_test::PipedChild m_child;
     bool m_ranAnother = false;
 };
 
