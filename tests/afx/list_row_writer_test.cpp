@@ -1,6 +1,8 @@
-// The row writer against SetItemText and SetItemImage, cell for cell, on twin lists.
+// The row writer against SetItemText and SetItemImage, cell for cell, on twin lists; and the stamps
+// that tell a view which rows' cells changed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <string_view>
@@ -39,6 +41,7 @@ TEST(ListRowWriter, WritesAsSetItemTextAndSetItemImage) {
             }
         }
         for (int step = 0; step < 12; ++step) {
+            const std::vector<afx::ListRow> before = written.model.rows;
             const int row = static_cast<int>(random() % static_cast<unsigned>(rows + 2)) - 1;
             CListCtrl::RowWriter writer = written.list.WriteRow(row);
             for (int write = static_cast<int>(random() % 4); write > 0; --write) {
@@ -64,7 +67,47 @@ TEST(ListRowWriter, WritesAsSetItemTextAndSetItemImage) {
                 // As many cells too: the view's row identity counts them.
                 ASSERT_EQ(written.model.rows[at].cells, expected.model.rows[at].cells) << "row " << at;
                 ASSERT_EQ(written.model.rows[at].image, expected.model.rows[at].image) << "row " << at;
+                if (written.model.rows[at].cells != before[at].cells) {
+                    ASSERT_GT(written.model.rows[at].cellsStamp, before[at].cellsStamp) << "row " << at;
+                }
             }
+        }
+    }
+}
+
+// Every way the list changes cells gives the rows concerned a stamp no row had before.
+TEST(ListStamps, EveryChangeOfCellsGivesTheRowsANewStamp) {
+    const struct {
+        const char* change;
+        void (*apply)(CListCtrl&);
+        std::vector<bool> stamped;  // of the rows after the change
+    } cases[] = {
+        {"SetItemText", [](CListCtrl& l) { l.SetItemText(1, 1, _T("changed")); }, {false, true, false}},
+        {"SetItemText, a moved text", [](CListCtrl& l) { l.SetItemText(2, 1, CString(_T("moved"))); }, {false, false, true}},
+        {"InsertItem", [](CListCtrl& l) { l.InsertItem(1, _T("new")); }, {false, true, false, false}},
+        {"InsertItems", [](CListCtrl& l) { l.InsertItems(0, 2); }, {true, true, false, false, false}},
+        {"InsertColumn", [](CListCtrl& l) { l.InsertColumn(0, _T("first")); }, {true, true, true}},
+        {"DeleteColumn", [](CListCtrl& l) { l.DeleteColumn(1); }, {true, true, true}},
+        {"WriteRow, new text", [](CListCtrl& l) { l.WriteRow(0).SetText(1, std::u16string_view(u"other")); }, {true, false, false}},
+        {"WriteRow, the same text", [](CListCtrl& l) { l.WriteRow(0).SetText(1, std::u16string_view(u"b0")); }, {false, false, false}},
+        {"SetItemImage", [](CListCtrl& l) { l.SetItemImage(0, 3); }, {false, false, false}},
+    };
+    for (const auto& c : cases) {
+        ListUnderTest t(2);
+        const char16_t* const second[] = {u"b0", u"b1", u"b2"};
+        for (int row = 0; row < 3; ++row) {
+            t.list.InsertItem(row, _T("a"));
+            t.list.SetItemText(row, 1, CString(second[row]));
+        }
+        const uint64_t last = t.model.lastCellsStamp;
+        std::vector<uint64_t> stamps;
+        for (const afx::ListRow& row : t.model.rows) stamps.push_back(row.cellsStamp);
+        c.apply(t.list);
+        ASSERT_EQ(t.model.rows.size(), c.stamped.size()) << c.change;
+        for (size_t row = 0; row < c.stamped.size(); ++row) {
+            const uint64_t stamp = t.model.rows[row].cellsStamp;
+            if (c.stamped[row]) EXPECT_GT(stamp, last) << c.change << ", row " << row;
+            else EXPECT_TRUE(std::find(stamps.begin(), stamps.end(), stamp) != stamps.end()) << c.change << ", row " << row;
         }
     }
 }

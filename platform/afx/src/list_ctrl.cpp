@@ -37,8 +37,10 @@ int CListCtrl::InsertColumn(int column, const CString& title, int format, int wi
     auto& columns = m_control->columns;
     column = std::min(column, static_cast<int>(columns.size()));
     columns.insert(columns.begin() + column, afx::ListColumn{title, format, std::max(width, 0)});
-    for (auto& row : m_control->rows)
+    for (auto& row : m_control->rows) {
         if (static_cast<int>(row.cells.size()) > column) row.cells.insert(row.cells.begin() + column, CString());
+        m_control->StampCells(row);
+    }
     Changed(afx::Change::Columns);
     return column;
 }
@@ -46,8 +48,10 @@ int CListCtrl::InsertColumn(int column, const CString& title, int format, int wi
 BOOL CListCtrl::DeleteColumn(int column) {
     if (!m_control || column < 0 || column >= static_cast<int>(m_control->columns.size())) return FALSE;
     m_control->columns.erase(m_control->columns.begin() + column);
-    for (auto& row : m_control->rows)
+    for (auto& row : m_control->rows) {
         if (static_cast<int>(row.cells.size()) > column) row.cells.erase(row.cells.begin() + column);
+        m_control->StampCells(row);
+    }
     Changed(afx::Change::Columns);
     return TRUE;
 }
@@ -81,6 +85,7 @@ int CListCtrl::InsertItem(int row, const CString& text, int image) {
     afx::ListRow inserted;
     inserted.cells.push_back(text);
     inserted.image = image;
+    m_control->StampCells(inserted);
     rows.insert(rows.begin() + row, std::move(inserted));
     Changed(afx::Change::Rows);
     return row;
@@ -90,7 +95,9 @@ int CListCtrl::InsertItems(int row, int count) {
     if (!m_control || row < 0 || count < 0) return -1;
     auto& rows = m_control->rows;
     row = std::min(row, static_cast<int>(rows.size()));
-    rows.insert(rows.begin() + row, static_cast<size_t>(count), afx::ListRow{});
+    afx::ListRow empty;
+    m_control->StampCells(empty);  // the same for all: their cells are the same
+    rows.insert(rows.begin() + row, static_cast<size_t>(count), empty);
     Changed(afx::Change::Rows);
     return row;
 }
@@ -116,6 +123,7 @@ BOOL CListCtrl::SetItemText(int row, int column, const CString& text) {
     CString* cell = ExistingCell(row, column);
     if (!cell) return SetItemText(row, column, CString(text));
     *cell = text;
+    m_control->StampCells(m_control->rows[static_cast<size_t>(row)]);
     Changed(afx::Change::Cells);
     return TRUE;
 }
@@ -125,14 +133,16 @@ BOOL CListCtrl::SetItemText(int row, int column, CString&& text) {
     auto& cells = m_control->rows[static_cast<size_t>(row)].cells;
     if (static_cast<int>(cells.size()) <= column) cells.resize(static_cast<size_t>(column) + 1);
     cells[static_cast<size_t>(column)] = std::move(text);
+    m_control->StampCells(m_control->rows[static_cast<size_t>(row)]);
     Changed(afx::Change::Cells);
     return TRUE;
 }
 
 CListCtrl::RowWriter CListCtrl::WriteRow(int row) {
-    if (!ValidRow(row)) return RowWriter(nullptr, 0);
+    if (!ValidRow(row)) return RowWriter(nullptr, nullptr, 0);
     Changed(afx::Change::Cells);
-    return RowWriter(&m_control->rows[static_cast<size_t>(row)], std::max<int>(1, static_cast<int>(m_control->columns.size())));
+    return RowWriter(m_control, &m_control->rows[static_cast<size_t>(row)],
+                     std::max<int>(1, static_cast<int>(m_control->columns.size())));
 }
 
 // Far enough ahead for the cells to have come by the time their texts are asked for, and the

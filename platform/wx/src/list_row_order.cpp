@@ -45,7 +45,7 @@ ListRowOrder::ListRowOrder() = default;
 ListRowOrder::~ListRowOrder() = default;
 
 void ListRowOrder::SortBy(int column, bool ascending) {
-    if (column != m_column) m_keyTexts.clear();
+    if (column != m_column) m_stamps.clear();
     m_column = column;
     m_ascending = ascending;
     m_sorted.clear();
@@ -53,18 +53,23 @@ void ListRowOrder::SortBy(int column, bool ascending) {
 
 void ListRowOrder::SetFilter(const std::u16string& text) { m_filter = FoldCase(text); }
 
-// A refresh rewrites every row, as a rule with the texts it had: a rank is read again only where
-// its cell's text changed, and an order the new ranks leave sorted stays without sorting again.
+// A refresh rewrites every row, as a rule with the texts it had, which leaves their stamps: a rank
+// is read again only where the row's stamp changed (or was never given), and an order the new
+// ranks leave sorted stays without sorting again.
 void ListRowOrder::UpdateKeys(const std::vector<afx::ListRow>& rows) {
-    m_keyTexts.resize(rows.size());
+    constexpr size_t kAhead = 16;  // the row's cells come from memory of their own
+    m_stamps.resize(rows.size());
     m_ranks.resize(rows.size());
     m_changedRanks = 0;
     m_inexactRanks = 0;
+    const auto column = static_cast<size_t>(m_column);
     for (size_t i = 0; i < rows.size(); ++i) {
-        const CString& cell = Cell(rows[i], m_column);
-        if (i >= m_keyCount || !(m_keyTexts[i] == cell)) {
-            m_keyTexts[i] = cell;
-            m_ranks[i] = RankOf(cell);
+        if (i + kAhead < rows.size() && column < rows[i + kAhead].cells.size())
+            __builtin_prefetch(&rows[i + kAhead].cells[column]);
+        const uint64_t stamp = rows[i].cellsStamp;
+        if (i >= m_keyCount || stamp == 0 || stamp != m_stamps[i]) {
+            m_stamps[i] = stamp;
+            m_ranks[i] = RankOf(Cell(rows[i], m_column));
             ++m_changedRanks;
         }
         m_inexactRanks += !m_ranks[i].exact;
@@ -76,13 +81,13 @@ void ListRowOrder::Update(const std::vector<afx::ListRow>& rows) {
     m_modelCount = rows.size();
     m_modelRowOf.clear();
     m_viewRowOf.clear();
-    if (m_keyTexts.empty()) m_keyCount = 0;
+    if (m_stamps.empty()) m_keyCount = 0;
     if (IsIdentity()) return;
     for (size_t i = 0; i < rows.size(); ++i)
         if (m_filter.empty() || Contains(rows[i], m_filter)) m_modelRowOf.push_back(static_cast<int>(i));
     if (m_column >= 0) {
         UpdateKeys(rows);
-        SortRows();
+        SortRows(rows);
         m_sorted = m_modelRowOf;
     }
     m_viewRowOf.assign(rows.size(), -1);
@@ -97,11 +102,11 @@ RankedRow ListRowOrder::Ranked(int row) const {
 }
 
 // By rank, by the whole cells where the ranks cannot tell, and ties in the model's order.
-bool ListRowOrder::Before(const RankedRow& a, const RankedRow& b) const {
+bool ListRowOrder::Before(const std::vector<afx::ListRow>& rows, const RankedRow& a, const RankedRow& b) const {
     if (a.kind != b.kind) return a.kind < b.kind;
     if (a.value != b.value) return a.value < b.value;
     if (!(m_ranks[a.row].exact && m_ranks[b.row].exact)) {
-        const int order = CompareCells(m_keyTexts[a.row], m_keyTexts[b.row]);
+        const int order = CompareCells(Cell(rows[a.row], m_column), Cell(rows[b.row], m_column));
         if (order != 0) return m_ascending ? order < 0 : order > 0;
     }
     return a.row < b.row;
@@ -111,39 +116,40 @@ bool ListRowOrder::Before(const RankedRow& a, const RankedRow& b) const {
 // it is checked in one pass that stops at the first row out of order. Else the rows, in the
 // model's order, are sorted by their ranks in linear time, and the runs of equal ranks that are
 // not exact by their whole cells (equal exact ranks are in the model's order already).
-void ListRowOrder::SortRows() {
+void ListRowOrder::SortRows(const std::vector<afx::ListRow>& rows) {
     const bool fewChanged = m_changedRanks <= m_modelRowOf.size() / kFewChanged;
-    if (SameRows(m_sorted, m_modelRowOf, m_modelCount) && (m_changedRanks == 0 || (fewChanged && LastOrderHolds()))) {
+    if (SameRows(m_sorted, m_modelRowOf, m_modelCount) && (m_changedRanks == 0 || (fewChanged && LastOrderHolds(rows)))) {
         m_modelRowOf = m_sorted;
         return;
     }
     m_ranked.clear();
     for (const int row : m_modelRowOf) m_ranked.push_back(Ranked(row));
     SortByRank(m_ranked, m_spare);
-    if (m_inexactRanks > 0) SortTies();
+    if (m_inexactRanks > 0) SortTies(rows);
     for (size_t i = 0; i < m_ranked.size(); ++i) m_modelRowOf[i] = static_cast<int>(m_ranked[i].row);
 }
 
-bool ListRowOrder::LastOrderHolds() const {
+bool ListRowOrder::LastOrderHolds(const std::vector<afx::ListRow>& rows) const {
     for (size_t i = 1; i < m_sorted.size(); ++i)
-        if (!Before(Ranked(m_sorted[i - 1]), Ranked(m_sorted[i]))) return false;
+        if (!Before(rows, Ranked(m_sorted[i - 1]), Ranked(m_sorted[i]))) return false;
     return true;
 }
 
 // A run out of order has its whole keys read once, not at each comparison.
-void ListRowOrder::SortTies() {
-    const auto before = [this](const RankedRow& a, const RankedRow& b) { return Before(a, b); };
+void ListRowOrder::SortTies(const std::vector<afx::ListRow>& rows) {
+    const auto before = [&](const RankedRow& a, const RankedRow& b) { return Before(rows, a, b); };
     const auto equal = [](const RankedRow& a, const RankedRow& b) { return a.kind == b.kind && a.value == b.value; };
     for (auto first = m_ranked.begin(); first != m_ranked.end();) {
         auto last = std::find_if_not(first + 1, m_ranked.end(), [&](const RankedRow& row) { return equal(row, *first); });
-        if (!std::is_sorted(first, last, before)) SortRun(first, last);
+        if (!std::is_sorted(first, last, before)) SortRun(rows, first, last);
         first = last;
     }
 }
 
-void ListRowOrder::SortRun(std::vector<RankedRow>::iterator first, std::vector<RankedRow>::iterator last) {
+void ListRowOrder::SortRun(const std::vector<afx::ListRow>& rows, std::vector<RankedRow>::iterator first,
+                           std::vector<RankedRow>::iterator last) {
     m_tieKeys.clear();
-    for (auto it = first; it != last; ++it) m_tieKeys.emplace_back(KeyOf(m_keyTexts[it->row]), it->row);
+    for (auto it = first; it != last; ++it) m_tieKeys.emplace_back(KeyOf(Cell(rows[it->row], m_column)), it->row);
     std::sort(m_tieKeys.begin(), m_tieKeys.end(), [this](const auto& a, const auto& b) {
         const int order = a.first.Compare(b.first);
         if (order != 0) return m_ascending ? order < 0 : order > 0;

@@ -48,6 +48,7 @@ void PageView::Detach() {
     // The windows go first: while they go they may still ask their views about the model.
     DestroyChildren();
     m_viewOf.clear();
+    m_lastViewOf = {nullptr, nullptr};
     m_views.clear();
 }
 
@@ -72,7 +73,16 @@ void PageView::ControlChanged(afx::Control& control, afx::Change change) {
         m_focusPending = true;
         return;
     }
-    if (auto it = m_viewOf.find(&control); it != m_viewOf.end()) it->second->Update(change);
+    if (ControlView* view = ViewOf(control)) view->Update(change);
+}
+
+// Changes come in runs for one control: a list told once for each row rewritten.
+ControlView* PageView::ViewOf(const afx::Control& control) {
+    if (&control != m_lastViewOf.first) {
+        const auto it = m_viewOf.find(&control);
+        m_lastViewOf = {&control, it != m_viewOf.end() ? it->second : nullptr};
+    }
+    return m_lastViewOf.second;
 }
 
 void PageView::ApplyFocus() {
@@ -80,7 +90,7 @@ void PageView::ApplyFocus() {
     afx::DialogModel* dialog = Page().Dialog();
     if (!IsBuilt() || !dialog || !IsShownOnScreen()) return;
     if (afx::Control* focused = dialog->Find(dialog->FocusId()))
-        if (auto it = m_viewOf.find(focused); it != m_viewOf.end()) it->second->TakeFocus();
+        if (ControlView* view = ViewOf(*focused)) view->TakeFocus();
 }
 
 }  // namespace wxui

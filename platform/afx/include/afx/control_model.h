@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -36,6 +37,10 @@ struct ListRow {
     DWORD_PTR data = 0;
     bool checked = false;
     bool selected = false;
+    // Given by the list whenever a cell's text may have changed, from a count of its own that never
+    // goes back, so that a view can tell the rows whose cells it has read already; 0: never given,
+    // the cells to be read again each time.
+    uint64_t cellsStamp = 0;
 };
 
 // What changed, so that a view can repaint only that.
@@ -55,6 +60,7 @@ struct Control {
     int focusField = -1;                  // IP address control field that has the focus
     std::vector<ListColumn> columns;      // list view
     std::vector<ListRow> rows;            // list view
+    uint64_t lastCellsStamp = 0;          // list view: the last stamp given to a row
     DWORD extendedStyle = 0;              // list view
     CImageList* smallImages = nullptr;    // list view
     int redrawSuspended = 0;              // SetRedraw(FALSE) nesting
@@ -68,6 +74,7 @@ struct Control {
     const FontSpec* font = nullptr;       // null: the dialog's font
     CWnd* wrapper = nullptr;              // the control object GetDlgItem hands out
 
+    void StampCells(ListRow& row) { row.cellsStamp = ++lastCellsStamp; }
     bool IsBlankAddress() const { return fields[0] < 0 && fields[1] < 0 && fields[2] < 0 && fields[3] < 0; }
 };
 

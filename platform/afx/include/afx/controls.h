@@ -138,12 +138,15 @@ public:
                 const std::u16string& held = cell.str();
                 const bool same = held.size() == text.size() &&
                                   (text.empty() || std::memcmp(held.data(), text.data(), text.size() * sizeof(char16_t)) == 0);
-                if (!same) cell.SetString(text.data(), static_cast<int>(text.size()));
+                if (same) return true;
+                cell.SetString(text.data(), static_cast<int>(text.size()));
+                m_list->StampCells(*m_row);
                 return true;
             }
             CString copy(text);  // the text may be one of the row's cells, which growing moves
             cells.resize(static_cast<size_t>(column) + 1);
             cells[static_cast<size_t>(column)] = std::move(copy);
+            m_list->StampCells(*m_row);
             return true;
         }
         bool SetText(int column, const CString& text) { return SetText(column, std::u16string_view(text.str())); }
@@ -158,7 +161,8 @@ public:
 
     private:
         friend class CListCtrl;
-        RowWriter(afx::ListRow* row, int columns) : m_row(row), m_nColumns(row ? columns : 0) {}
+        RowWriter(afx::Control* list, afx::ListRow* row, int columns) : m_list(list), m_row(row), m_nColumns(row ? columns : 0) {}
+        afx::Control* m_list;
         afx::ListRow* m_row;
         int m_nColumns;  // that the row may have; column 0 is there before any column is inserted
     };

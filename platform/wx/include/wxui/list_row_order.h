@@ -31,7 +31,8 @@ public:
     // Neither sorted nor filtered: view row n is model row n.
     bool IsIdentity() const { return m_column < 0 && m_filter.empty(); }
 
-    // Maps the rows anew; call whenever the model's rows or cells changed.
+    // Maps the rows anew; call whenever the model's rows or cells changed. A row that has at its
+    // place the stamp it had there at the last update is taken to have the cells it had then.
     void Update(const std::vector<afx::ListRow>& rows);
     int Count() const;
     // -1 out of range.
@@ -43,12 +44,13 @@ public:
 
 private:
     void UpdateKeys(const std::vector<afx::ListRow>& rows);
-    void SortRows();
-    bool LastOrderHolds() const;
+    void SortRows(const std::vector<afx::ListRow>& rows);
+    bool LastOrderHolds(const std::vector<afx::ListRow>& rows) const;
     RankedRow Ranked(int row) const;
-    bool Before(const RankedRow& a, const RankedRow& b) const;
-    void SortTies();
-    void SortRun(std::vector<RankedRow>::iterator first, std::vector<RankedRow>::iterator last);
+    bool Before(const std::vector<afx::ListRow>& rows, const RankedRow& a, const RankedRow& b) const;
+    void SortTies(const std::vector<afx::ListRow>& rows);
+    void SortRun(const std::vector<afx::ListRow>& rows, std::vector<RankedRow>::iterator first,
+                 std::vector<RankedRow>::iterator last);
 
     int m_column = -1;
     bool m_ascending = true;
@@ -56,8 +58,8 @@ private:
     size_t m_modelCount = 0;
     std::vector<int> m_modelRowOf;  // empty while the order is the identity
     std::vector<int> m_viewRowOf;
-    // The sort column's cells as their ranks were read, the ranks, and the order they gave.
-    std::vector<CString> m_keyTexts;
+    // The stamps of the rows as the sort column's ranks were read, the ranks, and the order they gave.
+    std::vector<uint64_t> m_stamps;
     std::vector<CellRank> m_ranks;
     size_t m_keyCount = 0;
     size_t m_changedRanks = 0;  // at the last update

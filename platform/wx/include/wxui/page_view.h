@@ -43,11 +43,13 @@ public:
 private:
     void ControlChanged(afx::Control& control, afx::Change change) override;
     void ApplyFocus();
+    ControlView* ViewOf(const afx::Control& control);
 
     std::unique_ptr<PageContext> m_context;
     WxWindowSystem& m_windows;
     std::vector<std::unique_ptr<ControlView>> m_views;
     std::unordered_map<const afx::Control*, ControlView*> m_viewOf;
+    std::pair<const afx::Control*, ControlView*> m_lastViewOf{nullptr, nullptr};
     bool m_focusPending = false;
 };
 
