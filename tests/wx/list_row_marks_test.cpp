@@ -142,4 +142,57 @@ TEST(RowMarks, RowsAlikeCountOneByOneAndOnlyRowsSeenComeBack) {
     EXPECT_EQ(marks.Shown().Count(), static_cast<int>(large.rows.size()));
 }
 
+// Keys kept by the rows' stamps against keys made afresh from every row (the same rows with no
+// stamps), over random changes made as the list makes them, some rows never stamped, and column
+// titles that change, so that the identity is learnt again.
+TEST(RowMarks, KeysKeptByStampMarkAsKeysMadeAfresh) {
+    std::mt19937 random(1226);
+    const std::vector<std::u16string> texts = {u"TCP", u"UDP", u"sshd", u"", u"192.0.2.1:22", u"192.0.2.1:80", u"[::1]:53", u"1.5"};
+    const auto pick = [&] { return texts[random() % texts.size()]; };
+    afx::Control list = List({{u"TCP", u"sshd", u"192.0.2.1:22", u"1.5"}});
+    wxui::ListRowOrder stampedOrder, freshOrder;
+    wxui::RowMarks stamped, fresh;
+    Clock::time_point now = Clock::now();
+    for (int step = 0; step < 3000; ++step) {
+        auto& rows = list.rows;
+        switch (random() % 5) {
+            case 0: {
+                afx::ListRow row = List({{pick(), pick(), pick(), pick()}}).rows[0];
+                if (random() % 4 != 0) list.StampCells(row);
+                rows.insert(rows.begin() + static_cast<long>(random() % (rows.size() + 1)), row);
+                break;
+            }
+            case 1:
+                if (!rows.empty()) rows.erase(rows.begin() + static_cast<long>(random() % rows.size()));
+                break;
+            case 2:
+                if (random() % 8 == 0) list.columns[random() % list.columns.size()].title = pick();
+                break;
+            default:
+                if (rows.empty()) break;
+                afx::ListRow& row = rows[random() % rows.size()];
+                row.cells[random() % row.cells.size()] = pick();
+                if (row.cellsStamp != 0) list.StampCells(row);
+                break;
+        }
+        afx::Control unstamped = list;
+        for (afx::ListRow& row : unstamped.rows) row.cellsStamp = 0;
+        now += milliseconds(static_cast<int>(random() % 1500));
+        stampedOrder.Update(list.rows);
+        freshOrder.Update(unstamped.rows);
+        stamped.Expire(now);
+        fresh.Expire(now);
+        stamped.Compare(list, stampedOrder, now);
+        fresh.Compare(unstamped, freshOrder, now);
+        ASSERT_EQ(stamped.Shown().Count(), fresh.Shown().Count()) << "step " << step;
+        for (int row = 0; row < static_cast<int>(rows.size()); ++row)
+            ASSERT_EQ(stamped.NewFade(row, now), fresh.NewFade(row, now)) << "step " << step << ", row " << row;
+        for (int shown = 0; shown < stamped.Shown().Count(); ++shown)
+            ASSERT_EQ(Cells(stamped.GhostCells(shown)), Cells(fresh.GhostCells(shown))) << "step " << step;
+        const int first = static_cast<int>(random() % 4);
+        stamped.Remember(list, stampedOrder, first, 6);
+        fresh.Remember(unstamped, freshOrder, first, 6);
+    }
+}
+
 }  // namespace

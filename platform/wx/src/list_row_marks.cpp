@@ -44,14 +44,15 @@ int ShownRows::ShownRow(int orderRow) const {
     return orderRow + static_cast<int>(std::upper_bound(m_before.begin(), m_before.end(), orderRow) - m_before.begin());
 }
 
-void RowIdentity::Follow(const std::vector<afx::ListColumn>& columns, const std::vector<afx::ListRow>& rows) {
+bool RowIdentity::Follow(const std::vector<afx::ListColumn>& columns, const std::vector<afx::ListRow>& rows) {
     std::vector<CString> titles;
     for (const afx::ListColumn& column : columns) titles.push_back(column.title);
-    if (titles != m_titles) {
+    const bool sameColumns = titles == m_titles;
+    if (!sameColumns) {
         m_titles = std::move(titles);
         m_learnt = false;
     }
-    if (m_learnt || rows.empty()) return;
+    if (m_learnt || rows.empty()) return sameColumns;
     m_learnt = true;
     m_columns.clear();
     for (size_t column = 1; column < m_titles.size(); ++column) {
@@ -64,6 +65,7 @@ void RowIdentity::Follow(const std::vector<afx::ListColumn>& columns, const std:
         if (filled > 0 && 2 * addresses > filled) m_columns.push_back(static_cast<int>(column));
     }
     if (!m_columns.empty()) m_columns.insert(m_columns.begin(), 0);
+    return false;
 }
 
 uint64_t RowIdentity::KeyOf(const afx::ListRow& row) const {
@@ -85,6 +87,7 @@ uint64_t RowIdentity::KeyOf(const afx::ListRow& row) const {
 void RowMarks::Clear() {
     m_hadRows = false;
     m_keys.clear();
+    m_keyStamps.clear();
     m_occurrences.clear();
     m_counts.clear();
     m_newSince.clear();
@@ -99,14 +102,20 @@ void RowMarks::Compare(const afx::Control& list, const ListRowOrder& order, Cloc
         PlaceGhosts(order.Count());
         return;
     }
-    m_identity.Follow(list.columns, rows);
+    // A row with the stamp it had at its place last time has the key it had: only rows whose
+    // cells changed are read.
+    const size_t kept = m_identity.Follow(list.columns, rows) ? std::min(m_keys.size(), m_keyStamps.size()) : 0;
     std::unordered_map<uint64_t, int> counts;
     counts.reserve(rows.size());
     m_keys.resize(rows.size());
+    m_keyStamps.resize(rows.size());
     m_occurrences.resize(rows.size());
     for (size_t i = 0; i < rows.size(); ++i) {
-        const uint64_t key = m_identity.KeyOf(rows[i]);
+        const uint64_t stamp = rows[i].cellsStamp;
+        const bool known = i < kept && stamp != 0 && stamp == m_keyStamps[i];
+        const uint64_t key = known ? m_keys[i] : m_identity.KeyOf(rows[i]);
         m_keys[i] = key;
+        m_keyStamps[i] = stamp;
         m_occurrences[i] = counts[key]++;
         if (!m_hadRows) continue;
         const auto before = m_counts.find(key);

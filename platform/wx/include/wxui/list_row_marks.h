@@ -45,7 +45,9 @@ private:
 // Which columns make a row's identity, learnt from the rows once per set of columns.
 class RowIdentity {
 public:
-    void Follow(const std::vector<afx::ListColumn>& columns, const std::vector<afx::ListRow>& rows);
+    // False where the identity may not be the one the last call left, so that keys made with it
+    // no longer hold.
+    bool Follow(const std::vector<afx::ListColumn>& columns, const std::vector<afx::ListRow>& rows);
     uint64_t KeyOf(const afx::ListRow& row) const;
 
 private:
@@ -100,6 +102,7 @@ private:
     RowIdentity m_identity;
     bool m_hadRows = false;
     std::vector<uint64_t> m_keys;       // per model row, as last compared
+    std::vector<uint64_t> m_keyStamps;  // the rows' stamps their keys were made at
     std::vector<int> m_occurrences;     // per model row
     std::unordered_map<uint64_t, int> m_counts;
     std::unordered_map<uint64_t, Clock::time_point> m_newSince;
