@@ -5,6 +5,7 @@
 
 #include <random>
 
+#include "stamped_row_changes.h"
 #include "wxui/list_row_marks.h"
 
 namespace {
@@ -147,34 +148,16 @@ TEST(RowMarks, RowsAlikeCountOneByOneAndOnlyRowsSeenComeBack) {
 // titles that change, so that the identity is learnt again.
 TEST(RowMarks, KeysKeptByStampMarkAsKeysMadeAfresh) {
     std::mt19937 random(1226);
-    const std::vector<std::u16string> texts = {u"TCP", u"UDP", u"sshd", u"", u"192.0.2.1:22", u"192.0.2.1:80", u"[::1]:53", u"1.5"};
-    const auto pick = [&] { return texts[random() % texts.size()]; };
     afx::Control list = List({{u"TCP", u"sshd", u"192.0.2.1:22", u"1.5"}});
+    netpages_test::StampedRowChanges changes(
+        list, random, {u"TCP", u"UDP", u"sshd", u"", u"192.0.2.1:22", u"192.0.2.1:80", u"[::1]:53", u"1.5"}, 4);
+    const std::vector<afx::ListRow>& rows = list.rows;
     wxui::ListRowOrder stampedOrder, freshOrder;
     wxui::RowMarks stamped, fresh;
     Clock::time_point now = Clock::now();
     for (int step = 0; step < 3000; ++step) {
-        auto& rows = list.rows;
-        switch (random() % 5) {
-            case 0: {
-                afx::ListRow row = List({{pick(), pick(), pick(), pick()}}).rows[0];
-                if (random() % 4 != 0) list.StampCells(row);
-                rows.insert(rows.begin() + static_cast<long>(random() % (rows.size() + 1)), row);
-                break;
-            }
-            case 1:
-                if (!rows.empty()) rows.erase(rows.begin() + static_cast<long>(random() % rows.size()));
-                break;
-            case 2:
-                if (random() % 8 == 0) list.columns[random() % list.columns.size()].title = pick();
-                break;
-            default:
-                if (rows.empty()) break;
-                afx::ListRow& row = rows[random() % rows.size()];
-                row.cells[random() % row.cells.size()] = pick();
-                if (row.cellsStamp != 0) list.StampCells(row);
-                break;
-        }
+        if (random() % 40 == 0) list.columns[random() % list.columns.size()].title = changes.Pick();
+        else changes.ChangeOne();
         afx::Control unstamped = list;
         for (afx::ListRow& row : unstamped.rows) row.cellsStamp = 0;
         now += milliseconds(static_cast<int>(random() % 1500));

@@ -5,6 +5,7 @@
 #include <numeric>
 #include <random>
 
+#include "stamped_row_changes.h"
 #include "wxui/list_row_order.h"
 
 namespace {
@@ -118,31 +119,18 @@ TEST(ListRowOrder, SortsAsTheRanksOfItsCellsSay) {
 // the list stamps them, or never, as rows made without the list are.
 TEST(ListRowOrder, KeptAcrossUpdatesItMatchesAnOrderMadeAfresh) {
     std::mt19937 random(20261225);
-    const std::vector<std::u16string> cells = {u"", u"0.56", u"9.5", u"10", u"ssh", u"SSH", u"avahi", u"192.0.2.1:22",
-                                               u"[::1]:53", u"10.0.0.2:*", u"-3"};
-    const auto pick = [&] { return cells[random() % cells.size()]; };
     afx::Control list;
-    std::vector<afx::ListRow>& rows = list.rows;
+    netpages_test::StampedRowChanges changes(list, random,
+                                             {u"", u"0.56", u"9.5", u"10", u"ssh", u"SSH", u"avahi", u"192.0.2.1:22",
+                                              u"[::1]:53", u"10.0.0.2:*", u"-3"},
+                                             3);
+    const std::vector<afx::ListRow>& rows = list.rows;
     wxui::ListRowOrder kept;
     for (int step = 0; step < 3000; ++step) {
         switch (random() % 6) {
-            case 0: {
-                afx::ListRow row = Rows({{pick(), pick(), pick()}})[0];
-                if (random() % 4 != 0) list.StampCells(row);
-                rows.insert(rows.begin() + static_cast<long>(random() % (rows.size() + 1)), row);
-                break;
-            }
-            case 1:
-                if (!rows.empty()) rows.erase(rows.begin() + static_cast<long>(random() % rows.size()));
-                break;
-            case 2: kept.SortBy(static_cast<int>(random() % 4) - 1, random() % 2 == 0); break;
-            case 3: kept.SetFilter(random() % 3 == 0 ? u"" : pick().substr(0, 2)); break;
-            default:
-                if (rows.empty()) break;
-                afx::ListRow& row = rows[random() % rows.size()];
-                row.cells[random() % 3] = pick();
-                if (row.cellsStamp != 0) list.StampCells(row);
-                break;
+            case 0: kept.SortBy(static_cast<int>(random() % 4) - 1, random() % 2 == 0); break;
+            case 1: kept.SetFilter(random() % 3 == 0 ? u"" : changes.Pick().substr(0, 2)); break;
+            default: changes.ChangeOne(); break;
         }
         kept.Update(rows);
         wxui::ListRowOrder fresh;
