@@ -114,7 +114,7 @@ private:
     // The icon the row showed before this refresh, when it is a row being reused with this path.
     HICON KeptIcon(const CListCtrl::RowWriter& row, const CString& path) const {
         const bool bReused = m_nRow < static_cast<int>(m_shownIcons.size()) && m_nRow < m_nFirstInserted;
-        return bReused && SameText(row.Text(kColPath), path.str()) ? m_shownIcons[static_cast<size_t>(m_nRow)] : nullptr;
+        return bReused && SameUnits(row.Text(kColPath), path.str()) ? m_shownIcons[static_cast<size_t>(m_nRow)] : nullptr;
     }
 
     HICON ProgramIcon(const CString& path) {

@@ -23,7 +23,7 @@ using Text = std::u16string_view;
 using Endpoint = std::pair<Text, Text>;  // local, remote
 
 struct SameLocal {
-    bool operator()(Text a, Text b) const { return SameText(a, b); }
+    bool operator()(Text a, Text b) const { return SameUnits(a, b); }
 };
 
 struct EndpointHash {
@@ -32,7 +32,7 @@ struct EndpointHash {
 
 struct SameEndpoint {
     bool operator()(const Endpoint& a, const Endpoint& b) const {
-        return SameText(a.first, b.first) && SameText(a.second, b.second);
+        return SameUnits(a.first, b.first) && SameUnits(a.second, b.second);
     }
 };
 

@@ -51,11 +51,6 @@ inline size_t HashText(std::u16string_view text, uint64_t seed = 0) {
     return hash ^ (hash >> 32);
 }
 
-// By their units with memcmp, which is faster than the character loop of char_traits<char16_t>.
-inline bool SameText(std::u16string_view a, std::u16string_view b) {
-    return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(char16_t)) == 0);
-}
-
 struct TextHash {
     size_t operator()(std::u16string_view text) const { return HashText(text); }
 };

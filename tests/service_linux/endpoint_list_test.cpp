@@ -15,6 +15,7 @@
 #include "service/linux_backend.h"
 #include "piped_child.h"
 #include "service_client.h"
+#include "system_command.h"
 #include "test_network.h"
 #include "test_sockets.h"
 
@@ -229,17 +230,11 @@ TEST_F(EndpointListTest, UnprivilegedListingLeavesOthersOwnersEmpty) {
         _exit(listed && noOwners && adapters.IsXml() ? 0 : 1);
     }
     int status = 0;
-    pid_t ended = 0;
-    for (int wait = 0; wait < 300 && ended == 0; ++wait) {
-        ended = waitpid(child, &status, WNOHANG);
-        if (ended == 0) usleep(100 * 1000);
-    }
-    if (ended == 0) {
+    if (!WaitFor([&] { return waitpid(child, &status, WNOHANG) == child; }, std::chrono::seconds(30))) {
         kill(child, SIGKILL);
         waitpid(child, &status, 0);
         FAIL() << "the unprivileged listing did not end within 30 s";
     }
-    ASSERT_EQ(ended, child);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
 }
 

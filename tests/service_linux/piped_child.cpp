@@ -6,6 +6,8 @@
 #include <csignal>
 #include <string>
 
+#include "system_command.h"
+
 namespace netpages_test {
 
 PipedChild::PipedChild(const std::function<void(int commands, int answers)>& run) {
@@ -40,13 +42,13 @@ void PipedChild::End() {
 
 bool PipedChild::AwaitProgram(std::string_view suffix) const {
     const std::string link = "/proc/" + std::to_string(m_pid) + "/exe";
-    for (int wait = 0; wait < 1000; ++wait) {
-        char path[4096];
-        const ssize_t length = readlink(link.c_str(), path, sizeof path);
-        if (length > 0 && std::string_view(path, static_cast<size_t>(length)).ends_with(suffix)) return true;
-        usleep(10000);
-    }
-    return false;
+    return WaitFor(
+        [&] {
+            char path[4096];
+            const ssize_t length = readlink(link.c_str(), path, sizeof path);
+            return length > 0 && std::string_view(path, static_cast<size_t>(length)).ends_with(suffix);
+        },
+        std::chrono::seconds(10));
 }
 
 }  // namespace netpages_test

@@ -6,8 +6,6 @@
 namespace wxui {
 namespace {
 
-char16_t Folded(char16_t ch) { return ch >= u'A' && ch <= u'Z' ? static_cast<char16_t>(ch - u'A' + u'a') : ch; }
-
 std::u16string FoldCase(const std::u16string& text) {
     std::u16string folded(text);
     std::transform(folded.begin(), folded.end(), folded.begin(), Folded);

@@ -15,8 +15,6 @@
 namespace wxui {
 namespace {
 
-char16_t Folded(char16_t ch) { return ch >= u'A' && ch <= u'Z' ? static_cast<char16_t>(ch - u'A' + u'a') : ch; }
-
 bool IsDigit(char16_t ch) { return ch >= u'0' && ch <= u'9'; }
 
 bool IsHexDigit(char16_t ch) { return IsDigit(ch) || (Folded(ch) >= u'a' && Folded(ch) <= u'f'); }
@@ -28,7 +26,6 @@ int CompareFolded(std::u16string_view a, std::u16string_view b) {
         if (Folded(a[i]) != Folded(b[i])) return Folded(a[i]) < Folded(b[i]) ? -1 : 1;
     return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
 }
-
 
 // A number past the fast path's reach (more than 19 significant digits or 22 decimals): rare
 // enough to be narrowed and read by the library.
@@ -78,7 +75,6 @@ bool ParseAddress(std::u16string_view text, CellKey& key) {
     }
     return true;
 }
-
 
 }  // namespace
 

@@ -2,7 +2,6 @@
 // lives in the model, so any number of objects may view one control.
 #pragma once
 
-#include <cstring>
 #include <deque>
 #include <string_view>
 #include <utility>
@@ -135,10 +134,7 @@ public:
                 // A rewritten list mostly writes what its cells hold already: compared first, such
                 // a cell is only read, and its memory need not be written back.
                 CString& cell = cells[static_cast<size_t>(column)];
-                const std::u16string& held = cell.str();
-                const bool same = held.size() == text.size() &&
-                                  (text.empty() || std::memcmp(held.data(), text.data(), text.size() * sizeof(char16_t)) == 0);
-                if (same) return true;
+                if (SameUnits(cell.str(), text)) return true;
                 cell.SetString(text.data(), static_cast<int>(text.size()));
                 m_list->StampCells(*m_row);
                 return true;

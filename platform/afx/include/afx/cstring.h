@@ -14,6 +14,12 @@ using LPCTSTR = const char16_t*;
 using LPTSTR = char16_t*;
 #define _T(text) u##text
 
+// Whether two texts have the same units, by memcmp: the standard library compares these
+// characters one at a time.
+inline bool SameUnits(std::u16string_view a, std::u16string_view b) {
+    return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(char16_t)) == 0);
+}
+
 class CString {
 public:
     CString() = default;
@@ -51,11 +57,7 @@ public:
     friend CString operator+(CString a, const CString& b) { a += b; return a; }
     friend CString operator+(CString a, const char16_t* b) { a += CString(b); return a; }
     friend CString operator+(const char16_t* a, const CString& b) { return CString(a) + b; }
-    // By memcmp: the standard library compares these characters one at a time.
-    friend bool operator==(const CString& a, const CString& b) {
-        return a.m_text.size() == b.m_text.size() &&
-               std::memcmp(a.m_text.data(), b.m_text.data(), a.m_text.size() * sizeof(char16_t)) == 0;
-    }
+    friend bool operator==(const CString& a, const CString& b) { return SameUnits(a.m_text, b.m_text); }
     friend bool operator==(const CString& a, const char16_t* b) { return a.m_text == (b ? b : u""); }
     friend auto operator<=>(const CString& a, const CString& b) { return a.m_text <=> b.m_text; }
 

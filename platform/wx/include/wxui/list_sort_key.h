@@ -11,6 +11,10 @@
 
 namespace wxui {
 
+// An ASCII capital as its small letter, any other unit as it is: how the view's sort and filter
+// fold case.
+inline char16_t Folded(char16_t ch) { return ch >= u'A' && ch <= u'Z' ? static_cast<char16_t>(ch - u'A' + u'a') : ch; }
+
 struct CellRank {
     enum Kind : uint8_t { Number, Address, Text, Blank };
     // The first 64 bits of the cell's value, in its kind's order.
