@@ -1,4 +1,4 @@
-// Adding program and port exceptions from the entry lines, and deleting the selected one.
+// Adding program and port exceptions from the entry lines, and deleting the selected ones.
 #include "markup/Markup.h"
 #include "pages/firewall/exception_rows.h"
 #include "pages/firewall/firewall_commands.h"
@@ -14,9 +14,9 @@ constexpr int kTcpRadio = 0;
 
 CString ProtocolText(int nProtocol) { return nProtocol == kTcpRadio ? _T("TCP") : _T("UDP"); }
 
-// The value takes the place of the format's one %s and is never read as a format itself.
-CString FillIn(const CString& strFormat, const CString& strValue) {
-    const int at = strFormat.Find(_T("%s"));
+// The value takes the place of the format's one conversion and is never read as a format itself.
+CString FillIn(const CString& strFormat, const char16_t* conversion, const CString& strValue) {
+    const int at = strFormat.Find(conversion);
     return at < 0 ? strFormat : strFormat.Left(at) + strValue + strFormat.Mid(at + 2);
 }
 
@@ -108,33 +108,61 @@ void CFireWallPage::OnAddPortClicked() {
 }
 
 void CFireWallPage::ShowAddedRow(int nRow) {
-    m_ExceptionList.SetItemState(nRow, LVIS_SELECTED, LVIS_SELECTED);
+    m_ExceptionList.SetItemState(-1, 0, LVIS_SELECTED);
+    m_ExceptionList.SetItemState(nRow, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
     m_ExceptionList.SetFocus();
     m_ExceptionList.EnsureVisible(nRow, FALSE);
 }
 
-// Acts on the lowest selected row. Whatever the firewall answers, the list is then read again,
-// which also drops check-box clicks not yet sent.
+std::vector<int> CFireWallPage::SelectedExceptionRows() const {
+    std::vector<int> rows;
+    for (int nRow = m_ExceptionList.GetNextItem(-1, LVNI_SELECTED); nRow >= 0;
+         nRow = m_ExceptionList.GetNextItem(nRow, LVNI_SELECTED))
+        rows.push_back(nRow);
+    return rows;
+}
+
+// One row is named by its detail, several by their number.
+CString CFireWallPage::DeleteQuestion(const std::vector<int>& rows) const {
+    CString strFormat;
+    if (rows.size() > 1) {
+        CString strCount;
+        strCount.Format(_T("%d"), static_cast<int>(rows.size()));
+        strFormat = LoadLocalizedText(g_strLanguageFile, 13312, _T("IDS_FIREWALLEXCEPTIONSDELETEMSG"));
+        return FillIn(strFormat, u"%d", strCount);
+    }
+    const bool bProgram = m_ExceptionList.GetItemData(rows.front()) == kProgramException;
+    AfxLoadString(bProgram ? IDS_FORMAT_CONFIRM_DELETE_PROGRAM : IDS_FORMAT_CONFIRM_DELETE_PORT, strFormat);
+    return FillIn(strFormat, u"%s", m_ExceptionList.GetItemText(rows.front(), kColDetail));
+}
+
+// Acts on every selected row, after one question. A row the firewall refuses does not keep the
+// others; whatever it answers, the list is then read again, which also drops check-box clicks
+// not yet sent.
 void CFireWallPage::OnDeleteClicked() {
     UpdateData(TRUE);
-    const int nRow = m_ExceptionList.GetNextItem(-1, LVNI_SELECTED);
-    if (nRow < 0) {
+    const std::vector<int> rows = SelectedExceptionRows();
+    if (rows.empty()) {
         ShowMessage(13239, _T("IDS_FIREWALLEXCEPTIONSELMSG"));
         return;
     }
-    const CString strDetail = m_ExceptionList.GetItemText(nRow, kColDetail);
     const CString strCaption = LoadLocalizedText(g_strLanguageFile, 13262, _T("IDS_FIREWALLEXCEPTIONSURETITLE"));
-    const bool bProgram = m_ExceptionList.GetItemData(nRow) == kProgramException;
-    CString strFormat;
-    AfxLoadString(bProgram ? IDS_FORMAT_CONFIRM_DELETE_PROGRAM : IDS_FORMAT_CONFIRM_DELETE_PORT, strFormat);
     const UINT nType = MB_OKCANCEL | MB_ICONEXCLAMATION | MB_DEFBUTTON2;
-    if (MessageBox(FillIn(strFormat, strDetail), strCaption, nType) != IDOK) return;
-    const CString answer = bProgram ? SendProgramCommand(kAppRemove, strDetail) : SendPortRemove(strDetail);
-    if (answer.IsEmpty()) {
-        m_ExceptionList.DeleteItem(nRow);
-    } else {
+    if (MessageBox(DeleteQuestion(rows), strCaption, nType) != IDOK) return;
+    bool bFailed = false;
+    for (const int nRow : rows) {
+        const CString strDetail = m_ExceptionList.GetItemText(nRow, kColDetail);
+        const bool bProgram = m_ExceptionList.GetItemData(nRow) == kProgramException;
+        const CString answer = bProgram ? SendProgramCommand(kAppRemove, strDetail) : SendPortRemove(strDetail);
+        if (answer.IsEmpty()) continue;
         OutputDebugString(answer);
-        ShowMessage(13257, _T("IDS_FIREWALLEXCEPREMOVEERRORMSG"));
+        bFailed = true;
     }
+    if (bFailed) ShowMessage(13257, _T("IDS_FIREWALLEXCEPREMOVEERRORMSG"));
     LoadExceptionList();
+}
+
+void CFireWallPage::OnExceptionListKeyDown(NMHDR* pNMHDR, LRESULT* pResult) {
+    *pResult = 0;
+    if (reinterpret_cast<const NMLVKEYDOWN*>(pNMHDR)->wVKey == VK_DELETE) OnDeleteClicked();
 }

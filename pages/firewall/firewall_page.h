@@ -31,6 +31,8 @@ protected:
     void OnAddPortClicked();
     void OnPortNumberKillFocus();
     void OnExceptionListClick(NMHDR* pNMHDR, LRESULT* pResult);
+    // The Delete key deletes like the button.
+    void OnExceptionListKeyDown(NMHDR* pNMHDR, LRESULT* pResult);
     void OnExceptionsOkClicked();
     void OnExceptionsCancelClicked();
 
@@ -45,8 +47,10 @@ private:
     // Appends a row with its icon at the row's own index, checked or not.
     void InsertExceptionRow(HICON icon, const CString& strName, DWORD_PTR kind, const CString& strDetail,
                             const CString& strScope, BOOL bChecked);
-    // Selects a row the page just added, keeping the rows selected before, and shows it.
+    // Selects and focuses a row the page just added, alone, and shows it.
     void ShowAddedRow(int nRow);
+    std::vector<int> SelectedExceptionRows() const;
+    CString DeleteQuestion(const std::vector<int>& rows) const;
     void SetExceptionButtons(BOOL bEnable);
 
     CImageList m_ExceptionIcons;

@@ -1,6 +1,7 @@
 // Button 1 opens the address fields (Modify) and then sends what was typed (OK); button 2
 // leaves edit mode without sending anything.
 #include "markup/Markup.h"
+#include "pages/ipconfig/address_fault.h"
 #include "pages/ipconfig/ip_config_page.h"
 #include "pages/ipconfig/ipconfig_commands.h"
 #include "pages/ipconfig/ipconfig_messages.h"
@@ -24,7 +25,7 @@ void CIPConfig::OnOkClicked() {
     const bool bEditMode = IsEditMode();
     // Checked only before sending: in view mode the button always opens the fields, also for an
     // adapter whose address is missing, which is when they are needed most.
-    if (bEditMode && !TypedAddressComplete()) return;
+    if (bEditMode && !TypedAddressUsable()) return;
     m_btnOK.EnableWindow(FALSE);
     SetEntryStates(!bEditMode);
     if (!bEditMode) {
@@ -57,7 +58,7 @@ void CIPConfig::OnCancelClicked() {
     ShowSelectedAdapter();
 }
 
-bool CIPConfig::TypedAddressComplete() {
+bool CIPConfig::TypedAddressUsable() {
     if (m_chkAutoIp.GetCheck() == BST_CHECKED) return true;
     if (m_IpAddress.IsBlank()) {
         ipconfig::ShowMessage(13219, _T("IDS_IPCONFIGIPLOSTMSG"));
@@ -67,7 +68,15 @@ bool CIPConfig::TypedAddressComplete() {
         ipconfig::ShowMessage(13220, _T("IDS_IPCONFIGMASKLOSTMSG"));
         return false;
     }
-    return true;
+    using ipconfig::AddressFault;
+    switch (ipconfig::FixedAddressFault(ipconfig::AddressValue(m_IpAddress), ipconfig::AddressValue(m_SubnetMask),
+                                        ipconfig::AddressValue(m_Gateway))) {
+        case AddressFault::None: return true;
+        case AddressFault::UnusableMask: ipconfig::ShowMessage(13309, _T("IDS_IPCONFIGMASKINVALMSG")); break;
+        case AddressFault::SubnetAddress: ipconfig::ShowMessage(13310, _T("IDS_IPCONFIGSUBNETADDRMSG")); break;
+        case AddressFault::GatewayIsAddress: ipconfig::ShowMessage(13311, _T("IDS_IPCONFIGGATEWAYSAMEMSG")); break;
+    }
+    return false;
 }
 
 void CIPConfig::SetEntryStates(bool bOpen) {

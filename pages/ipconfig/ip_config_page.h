@@ -41,9 +41,9 @@ private:
     bool IsEditMode() const;
     // Enables the entry controls as edit mode has them (bOpen), or disables them all.
     void SetEntryStates(bool bOpen);
-    // With fixed addressing an address and a mask must be typed; false after saying which is
-    // missing.
-    bool TypedAddressComplete();
+    // With fixed addressing an address and a mask must be typed, and together with the gateway
+    // they must not cut the adapter off; false after saying what is wrong.
+    bool TypedAddressUsable();
     // Sends the typed settings for the adapter: automatic or fixed addressing.
     void ApplySettings(const AdapterRecord& adapter);
     void ApplyFixedAddress(const AdapterRecord& adapter, const CString& strDnsServer);

@@ -1,4 +1,4 @@
-// Adding program and port exceptions from the entry lines, and deleting the selected one.
+// Adding program and port exceptions from the entry lines, and deleting the selected ones.
 #include "firewall_fixture.h"
 
 namespace {
@@ -99,7 +99,8 @@ TEST_F(ExceptionEntryTest, APathHoldingTheItemSeparatorIsNotSent) {
     EXPECT_EQ(RowCount(), 3);
 }
 
-TEST_F(ExceptionEntryTest, AdditionsKeepEarlierSelectionsAndDeleteTakesTheLowestSelectedRow) {
+// The row added last is the one selected and focused, so Delete takes what the person sees chosen.
+TEST_F(ExceptionEntryTest, AnAdditionSelectsOnlyTheNewRowAndDeleteTakesIt) {
     CFireWallPage& page = Show("1", Apps(6));
     ASSERT_TRUE(ClickRowText(page, kListId, 1));
     for (const char16_t* path : {u"/opt/new/one", u"/opt/new/two"}) {
@@ -109,16 +110,37 @@ TEST_F(ExceptionEntryTest, AdditionsKeepEarlierSelectionsAndDeleteTakesTheLowest
     ASSERT_EQ(RowCount(), 8);
     EXPECT_EQ(Row(6), (RowView{"one", "/opt/new/one", "任意", true, 0, 6, "icon 13040"}));
     EXPECT_EQ(Row(7), (RowView{"two", "/opt/new/two", "任意", true, 0, 7, "icon 13040"}));
-    EXPECT_EQ(SelectedRows(), (std::vector<int>{1, 6, 7}));
+    EXPECT_EQ(SelectedRows(), std::vector<int>{7});
+    EXPECT_EQ(List().focusedRow, 7);
     EXPECT_EQ(List().topRow, 2) << "six rows fit; the last one added is scrolled into view";
     TakeRecords();
 
     ExpectMessageBox(IDOK);
     QueueReload(Apps(6));
     ASSERT_TRUE(Click(page, IDC_FIREWALL_DELETE));
+    EXPECT_EQ(ToUtf8(LastDialog(m_windows).text), "确定要删除选中的例外程序 \"/opt/new/two\" ？");
     const std::vector<CommandRecord> records = TakeRecords();
     ASSERT_EQ(Names(records), (std::vector<std::string>{"WINDOWSFIREWALLAPPREMOVE", "WINDOWSFIREWALLGETEXCEPTION"}));
-    EXPECT_EQ(ToUtf8(records[0].ParamText), "SZ**/opt/example/app1");
+    EXPECT_EQ(ToUtf8(records[0].ParamText), "SZ**/opt/new/two");
+}
+
+// A program, then a port: the port alone is selected.
+TEST_F(ExceptionEntryTest, APortAddedAfterAProgramIsTheOnlySelectedRow) {
+    CFireWallPage& page = Show();
+    ASSERT_TRUE(TypeText(page, IDC_FIREWALL_PROGRAM_PATH, _T("/opt/new/tool")));
+    ASSERT_TRUE(Click(page, IDC_FIREWALL_ADD_PROGRAM));
+    ASSERT_TRUE(TypeText(page, IDC_FIREWALL_PORT_NAME, _T("Web")));
+    ASSERT_TRUE(TypeText(page, IDC_FIREWALL_PORT_NUMBER, _T("8080")));
+    ASSERT_TRUE(Click(page, IDC_FIREWALL_ADD_PORT));
+    EXPECT_EQ(SelectedRows(), std::vector<int>{4});
+    TakeRecords();
+
+    ExpectMessageBox(IDOK);
+    QueueReload();
+    ASSERT_TRUE(Click(page, IDC_FIREWALL_DELETE));
+    const std::vector<CommandRecord> records = TakeRecords();
+    ASSERT_FALSE(records.empty());
+    EXPECT_EQ(ToUtf8(records[0].ParamText), "DW**8080%%SZ**TCP");
 }
 
 TEST_F(ExceptionEntryTest, PortNumbersHoldDigitsOnly) {
@@ -153,7 +175,7 @@ TEST_F(ExceptionEntryTest, AddPortSendsTheNumberAsTypedWithTheChosenProtocol) {
     ASSERT_EQ(RowCount(), 5);
     EXPECT_EQ(Row(3), (RowView{"Web <alt>", "0080 (TCP)", "任意", true, 1, 3, "icon 13044"}));
     EXPECT_EQ(Row(4), (RowView{"Web <alt>", "0080 (UDP)", "任意", true, 1, 4, "icon 13044"}));
-    EXPECT_EQ(SelectedRows(), (std::vector<int>{3, 4}));
+    EXPECT_EQ(SelectedRows(), std::vector<int>{4});
     EXPECT_EQ(Text(IDC_FIREWALL_PORT_NAME), "Web <alt>");
     EXPECT_EQ(Text(IDC_FIREWALL_PORT_NUMBER), "0080");
 }
@@ -247,6 +269,58 @@ TEST_F(ExceptionEntryTest, DeleteWithoutASelectionSendsNothing) {
     ASSERT_TRUE(Click(page, IDC_FIREWALL_DELETE));
     EXPECT_EQ(TakeMessageBoxes(), std::vector<std::string>{"请选择要删除的例外项！"});
     EXPECT_TRUE(TakeRecords().empty());
+}
+
+// The Delete key on the list does what the button does; other keys do nothing.
+TEST_F(ExceptionEntryTest, TheDeleteKeyOnTheListDeletesLikeTheButton) {
+    CFireWallPage& page = Show();
+    ASSERT_TRUE(PressKeyOnList(page, kListId, 'X'));
+    ExpectMessageBox(IDOK);
+    ASSERT_TRUE(PressKeyOnList(page, kListId, VK_DELETE));
+    EXPECT_EQ(TakeMessageBoxes(), std::vector<std::string>{"请选择要删除的例外项！"}) << "nothing selected yet";
+
+    ASSERT_TRUE(ClickRowText(page, kListId, 2));
+    ASSERT_TRUE(PressKeyOnList(page, kListId, 'X'));
+    EXPECT_TRUE(TakeMessageBoxes().empty());
+    EXPECT_TRUE(TakeRecords().empty());
+
+    ExpectMessageBox(IDOK);
+    QueueReload();
+    ASSERT_TRUE(PressKeyOnList(page, kListId, VK_DELETE));
+    EXPECT_EQ(TakeMessageBoxes(), std::vector<std::string>{"确定要删除选中的例外端口 443 (UDP) ？"});
+    const std::vector<CommandRecord> records = TakeRecords();
+    ASSERT_EQ(Names(records), (std::vector<std::string>{"WINDOWSFIREWALLPORTREMOVE", "WINDOWSFIREWALLGETEXCEPTION"}));
+    EXPECT_EQ(ToUtf8(records[0].ParamText), "DW**443%%SZ**UDP");
+}
+
+// Several rows chosen: one question names how many, every row is sent, one reload follows; a row
+// the firewall refuses does not keep the others.
+TEST_F(ExceptionEntryTest, DeletingSeveralRowsAsksOnceAndSendsEach) {
+    CFireWallPage& page = Show();
+    ASSERT_TRUE(ClickRowText(page, kListId, 0));
+    ASSERT_TRUE(ClickRowText(page, kListId, 2, true));
+    ExpectMessageBox(IDCANCEL);
+    ASSERT_TRUE(Click(page, IDC_FIREWALL_DELETE));
+    const headless::ShownDialog& question = LastDialog(m_windows);
+    EXPECT_EQ(ToUtf8(question.text), "确定要删除选中的 2 个例外项？");
+    EXPECT_EQ(ToUtf8(question.caption), "注意！");
+    EXPECT_EQ(question.type, 0x131u);
+    EXPECT_TRUE(TakeRecords().empty());
+    TakeMessageBoxes();
+
+    Answer("WINDOWSFIREWALLAPPREMOVE", "in use");
+    ExpectMessageBox(IDOK);
+    ExpectMessageBox(IDOK);
+    QueueReload("<Exceptions/>");
+    ASSERT_TRUE(Click(page, IDC_FIREWALL_DELETE));
+    const std::vector<CommandRecord> records = TakeRecords();
+    ASSERT_EQ(Names(records), (std::vector<std::string>{"WINDOWSFIREWALLAPPREMOVE", "WINDOWSFIREWALLPORTREMOVE",
+                                                        "WINDOWSFIREWALLGETEXCEPTION"}));
+    EXPECT_EQ(ToUtf8(records[0].ParamText), "SZ**/opt/example/browser");
+    EXPECT_EQ(ToUtf8(records[1].ParamText), "DW**443%%SZ**UDP");
+    EXPECT_EQ(TakeAnswerOutput(), std::vector<std::string>{"in use"});
+    EXPECT_EQ(TakeMessageBoxes(), (std::vector<std::string>{"确定要删除选中的 2 个例外项？", "删除防火墙例外项过程出错，删除失败！"}));
+    EXPECT_EQ(RowCount(), 0);
 }
 
 TEST_F(ExceptionEntryTest, DeleteDropsUnsentClicksWhetherItWorksOrNot) {

@@ -1,6 +1,8 @@
 // Applying the typed settings with OK, and Cancel.
 #include <pugixml.hpp>
 
+#include <array>
+
 #include "ipconfig_fixture.h"
 
 namespace {
@@ -260,19 +262,36 @@ TEST_F(ApplyTest, ModifyOpensTheFieldsEvenWithoutAnAddress) {
     EXPECT_TRUE(Enabled(IDC_IPCONFIG_IP_ADDRESS));
 }
 
-struct MissingCase {
+struct EntryCase {
     const char* what;
-    std::string ip, mask;
-    std::string message;
+    std::string ip, mask, gateway;
+    std::string message;  // empty: the settings go out
 };
 
-class MissingAddressTest : public ApplyTest, public ::testing::WithParamInterface<MissingCase> {};
+void PrintTo(const EntryCase& c, std::ostream* out) { *out << c.what; }
 
-TEST_P(MissingAddressTest, OkSaysWhatIsMissingAndStaysInEditMode) {
-    const MissingCase& c = GetParam();
+const std::string kMaskInvalid = "子网掩码无效。掩码必须是连续的 1 位后跟连续的 0 位，且不能为 0.0.0.0。";
+const std::string kSubnetAddress = "该 IP 地址是其子网的网络地址或广播地址，不能分配给适配器。请输入其他地址。";
+const std::string kGatewayIsAddress = "默认网关不能与 IP 地址相同。请输入其他网关，或将其留空。";
+
+class TypedAddressTest : public ApplyTest, public ::testing::WithParamInterface<EntryCase> {};
+
+// Refused: the message, edit mode with what was typed, nothing sent.
+TEST_P(TypedAddressTest, OkSendsOnlyAnAddressTheAdapterCanWorkWith) {
+    const EntryCase& c = GetParam();
     CIPConfig& page = EditAdapter(1);
     Enter(IDC_IPCONFIG_IP_ADDRESS, c.ip);
     Enter(IDC_IPCONFIG_SUBNET_MASK, c.mask);
+    Enter(IDC_IPCONFIG_GATEWAY, c.gateway);
+    if (c.message.empty()) {
+        Answer("REGSETIP", "");
+        Answer("SETNETWORKPARM", "");
+        ApplyAnswering();
+        EXPECT_TRUE(TakeMessageBoxes().empty());
+        EXPECT_EQ(Names(TakeRecords()).front(), "REGSETIP");
+        ExpectViewMode();
+        return;
+    }
     ExpectMessageBox();
     ASSERT_TRUE(afx::input::Click(page, IDOK));
     EXPECT_THAT(TakeMessageBoxes(), ElementsAre(c.message));
@@ -281,13 +300,44 @@ TEST_P(MissingAddressTest, OkSaysWhatIsMissingAndStaysInEditMode) {
     EXPECT_TRUE(Enabled(IDOK));
     EXPECT_TRUE(Enabled(IDCANCEL));
     EXPECT_TRUE(Enabled(IDC_IPCONFIG_IP_ADDRESS));
+    EXPECT_EQ(Text(IDC_IPCONFIG_IP_ADDRESS), c.ip);
+    EXPECT_EQ(Text(IDC_IPCONFIG_SUBNET_MASK), c.mask);
 }
 
-INSTANTIATE_TEST_SUITE_P(Fields, MissingAddressTest,
-                         ::testing::Values(MissingCase{"Address", "", "255.255.255.0",
-                                                       "适配器需要至少一个 IP 地址，请输入一个。"},
-                                           MissingCase{"Mask", "192.0.2.50", "",
-                                                       "输入了丢失子网掩码的地址。请添加子网掩码。"}),
-                         [](const auto& info) { return std::string(info.param.what); });
+INSTANTIATE_TEST_SUITE_P(
+    Fields, TypedAddressTest,
+    ::testing::Values(
+        EntryCase{"NoAddress", "", "255.255.255.0", "", "适配器需要至少一个 IP 地址，请输入一个。"},
+        EntryCase{"NoMask", "192.0.2.50", "", "", "输入了丢失子网掩码的地址。请添加子网掩码。"},
+        EntryCase{"NetworkAddress", "192.0.2.0", "255.255.255.0", "192.0.2.1", kSubnetAddress},
+        EntryCase{"BroadcastAddress", "192.0.2.255", "255.255.255.0", "192.0.2.1", kSubnetAddress},
+        EntryCase{"BroadcastOfAShortMask", "10.255.255.255", "255.0.0.0", "", kSubnetAddress},
+        EntryCase{"NetworkAddressOfSlash30", "198.51.100.4", "255.255.255.252", "", kSubnetAddress},
+        EntryCase{"HostOfSlash30", "198.51.100.5", "255.255.255.252", "198.51.100.6", ""},
+        EntryCase{"LowerOfSlash31", "198.51.100.4", "255.255.255.254", "198.51.100.5", ""},
+        EntryCase{"UpperOfSlash31", "198.51.100.5", "255.255.255.254", "198.51.100.4", ""},
+        EntryCase{"Slash32", "203.0.113.7", "255.255.255.255", "", ""},
+        EntryCase{"MaskOfZeros", "192.0.2.50", "0.0.0.0", "192.0.2.1", kMaskInvalid},
+        EntryCase{"MaskWithAHole", "192.0.2.50", "255.0.255.0", "192.0.2.1", kMaskInvalid},
+        EntryCase{"MaskWithALowOne", "192.0.2.50", "255.255.255.1", "", kMaskInvalid},
+        EntryCase{"GatewayIsTheAddress", "192.0.2.50", "255.255.255.0", "192.0.2.50", kGatewayIsAddress},
+        EntryCase{"GatewayIsTheAddressOfSlash32", "203.0.113.7", "255.255.255.255", "203.0.113.7", kGatewayIsAddress},
+        EntryCase{"WithGateway", "192.0.2.50", "255.255.255.0", "192.0.2.1", ""},
+        EntryCase{"WithoutGateway", "192.0.2.50", "255.255.255.0", "", ""}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+// Only the first number typed into empty fields: the proposed mask makes it its network's address.
+TEST_F(ApplyTest, AFirstNumberAloneIsRefusedAsItsNetworksAddress) {
+    CIPConfig& page = EditAdapter(0);
+    ASSERT_TRUE(afx::input::Click(page, IDC_IPCONFIG_AUTO_IP));
+    ASSERT_TRUE(afx::input::SetIpField(page, IDC_IPCONFIG_IP_ADDRESS, 0, 1));
+    EXPECT_EQ(Text(IDC_IPCONFIG_SUBNET_MASK), "255.0.0.0");
+    ExpectMessageBox();
+    ASSERT_TRUE(afx::input::Click(page, IDOK));
+    EXPECT_THAT(TakeMessageBoxes(), ElementsAre(kSubnetAddress));
+    EXPECT_TRUE(TakeRecords().empty());
+    EXPECT_EQ(Text(IDOK), kOk);
+    EXPECT_EQ(Control(IDC_IPCONFIG_IP_ADDRESS).fields, (std::array<int, 4>{1, -1, -1, -1})) << "as typed";
+}
 
 }  // namespace

@@ -33,7 +33,7 @@ TEST_F(StringTable, HoldsEveryIdOnceInOrderWithTrimmedTexts) {
     }
     std::vector<unsigned> expected;
     for (unsigned id = IDS_FIRST; id <= IDS_LAST; ++id) expected.push_back(id);
-    EXPECT_EQ(expected.size(), 108u);
+    EXPECT_EQ(expected.size(), 112u);
     EXPECT_EQ(ids, expected);
 }
 

@@ -200,6 +200,22 @@ TEST_F(SheetTest, DeletingAnExceptionAsksFirst) {
     }
 }
 
+// The Delete key on the list asks about the row the person chose, and removes it.
+TEST_F(SheetTest, TheDeleteKeyOnTheListDeletesTheChosenException) {
+    OpenSheet(SimulatedMachine());
+    ClickTab(kFirewallPage);
+    auto& list = static_cast<wxListCtrl&>(Window(IDC_FIREWALL_EXCEPTION_LIST));
+    gui::ClickRowText(list, 1);
+    const std::string detail = ToUtf8(Model(IDC_FIREWALL_EXCEPTION_LIST).rows[1].cells[1]);
+    TakeCommands();
+    DialogAnswer person(m_windows, wxID_OK, 200);
+    gui::Press(WXK_DELETE);
+    ASSERT_TRUE(gui::PumpUntil([&] { return person.Done(); }));
+    EXPECT_THAT(person.Message().utf8_string(), testing::HasSubstr(detail));
+    ASSERT_EQ(Sent("WINDOWSFIREWALLAPPREMOVE").size(), 1u);
+    EXPECT_EQ(ToUtf8(Sent("WINDOWSFIREWALLAPPREMOVE").front().ParamText), "SZ**" + detail);
+}
+
 TEST_F(SheetTest, ClosingTheSheetDestroysThePagesAndClosesTheMonitor) {
     OpenSheet(SimulatedMachine());
     ClickTab(1);

@@ -212,6 +212,17 @@ bool PressListKey(CPropertyPage& page, int id, ListKey key, bool extend, int row
 
 bool PressSpaceOnRow(CPropertyPage& page, int id, int row) { return ToggleRowBox(page, id, row); }
 
+bool PressKeyOnList(CPropertyPage& page, int id, WORD virtualKey) {
+    Control* list = Usable(page, id, ControlKind::ListView);
+    if (!list) return false;
+    MoveFocus(page, id);
+    NMLVKEYDOWN key;
+    key.hdr.code = LVN_KEYDOWN;
+    key.wVKey = virtualKey;
+    Notify(page, *list, key.hdr);
+    return true;
+}
+
 bool ClickRowText(CPropertyPage& page, int id, int row, bool additive) {
     Control* list = Usable(page, id, ControlKind::ListView);
     if (!list || row < 0 || row >= static_cast<int>(list->rows.size())) return false;

@@ -210,8 +210,16 @@ BOOL CListCtrl::GetCheck(int row) const {
 }
 
 BOOL CListCtrl::SetItemState(int row, UINT state, UINT mask) {
+    if (row == -1 && m_control) {
+        for (int each = 0; each < GetItemCount(); ++each) SetItemState(each, state, mask);
+        return TRUE;
+    }
     if (!ValidRow(row)) return FALSE;
     if (mask & LVIS_SELECTED) m_control->rows[static_cast<size_t>(row)].selected = (state & LVIS_SELECTED) != 0;
+    if (mask & LVIS_FOCUSED) {
+        if (state & LVIS_FOCUSED) m_control->focusedRow = row;
+        else if (m_control->focusedRow == row) m_control->focusedRow = -1;
+    }
     Changed(afx::Change::Selection);
     return TRUE;
 }

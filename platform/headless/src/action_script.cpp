@@ -23,7 +23,7 @@ enum class Arg {
     Button,   // "ok" or "cancel"
     Open,     // "open"
     Add,      // "add"
-    Key,      // a list key: up, down, pageup, pagedown, home, end (each also with "shift+"), ctrl+a
+    Key,      // a list key: up, down, pageup, pagedown, home, end (each also with "shift+"), ctrl+a, delete
 };
 
 struct Verb {
@@ -130,7 +130,10 @@ std::string Refusal(Arg kind, const std::string& word) {
     case Arg::Button: return word == "ok" || word == "cancel" ? "" : "ok or cancel";
     case Arg::Open: return word == "open" ? "" : "open";
     case Arg::Add: return word == "add" ? "" : "add";
-    case Arg::Key: return ListKeyOf(word).known ? "" : "up, down, pageup, pagedown, home or end (with or without shift+), or ctrl+a";
+    case Arg::Key:
+        return word == "delete" || ListKeyOf(word).known
+                   ? ""
+                   : "up, down, pageup, pagedown, home or end (with or without shift+), ctrl+a, or delete";
     }
     return "";
 }
@@ -154,7 +157,9 @@ int Int(const std::string& text) {
     return value;
 }
 
+// Delete goes to the page; the other keys move the list's selection.
 bool ListKeyInput(CPropertyPage& page, int id, const std::string& name) {
+    if (name == "delete") return afx::input::PressKeyOnList(page, id, VK_DELETE);
     const ListKeyWord key = ListKeyOf(name);
     return key.known && afx::input::PressListKey(page, id, key.key, key.shift);
 }

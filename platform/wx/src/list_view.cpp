@@ -6,7 +6,7 @@
 // handling is bypassed: a click on a row's check box reaches the page as the model's box click,
 // a click on its text as the model's text click (Ctrl: additive), space on the focused row as
 // the model's space, the arrows, Page Up/Down, Home, End (Shift: extending) and Ctrl+A as the
-// model's list keys. While the model suspends redrawing, changes wait for the repaint that
+// model's list keys, Delete as the model's key press for the page. While the model suspends redrawing, changes wait for the repaint that
 // resumes it.
 //
 // What the view adds of its own, leaving model and page untouched: a click on a column's title
@@ -455,6 +455,10 @@ private:
                 if (focused >= 0 && HasCheckBoxes() && AcceptingInput()) afx::input::PressSpaceOnRow(Page(), m_model.id, focused);
                 return;
             }
+            case WXK_DELETE:
+            case WXK_NUMPAD_DELETE:
+                if (AcceptingInput()) afx::input::PressKeyOnList(Page(), m_model.id, VK_DELETE);
+                return;
             case WXK_TAB:
             case WXK_RETURN:
             case WXK_NUMPAD_ENTER:

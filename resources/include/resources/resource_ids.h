@@ -30,7 +30,7 @@ inline constexpr unsigned IDB_MONITOR_HEADING = 13010;   // beside the connectio
 // String table (resources/strings.xml): its range, and the format texts that are
 // loaded from the table alone, without a key.
 inline constexpr unsigned IDS_FIRST = 13201;
-inline constexpr unsigned IDS_LAST = 13308;
+inline constexpr unsigned IDS_LAST = 13312;
 inline constexpr unsigned IDS_FORMAT_INVALID_FIRST_OCTET = 13222;   // %d
 inline constexpr unsigned IDS_FORMAT_CONFIRM_DELETE_PROGRAM = 13260;  // %s
 inline constexpr unsigned IDS_FORMAT_CONFIRM_DELETE_PORT = 13261;     // %s

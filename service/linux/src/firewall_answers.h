@@ -1,5 +1,6 @@
 // The firewall commands as the pages send them, carried out on a firewall that the kernel path
-// (our nftables table) or firewalld keeps: both offer the same operations.
+// (our nftables table) or firewalld keeps: both offer the same operations, and both are only
+// asked to let through a program this machine has.
 #pragma once
 
 #include <string>
@@ -8,6 +9,7 @@
 #include "service/command_table.h"
 #include "service/firewall_params.h"
 #include "service/params.h"
+#include "service/program_file.h"
 
 namespace service::linux_system {
 
@@ -18,7 +20,12 @@ std::string FirewallAnswer(Firewall& firewall, Command command, const Params& pa
         case Command::FirewallIsOn: return firewall.IsOn() ? "1" : "0";
         case Command::FirewallEnable: firewall.SetEnabled(true); return {};
         case Command::FirewallDisable: firewall.SetEnabled(false); return {};
-        case Command::FirewallAppAdd: firewall.AddProgram(ReadProgramPath(params)); return {};
+        case Command::FirewallAppAdd: {
+            const std::string path = ReadProgramPath(params);
+            CheckProgramFile(path);
+            firewall.AddProgram(path);
+            return {};
+        }
         case Command::FirewallAppRemove: firewall.RemoveProgram(ReadProgramPath(params)); return {};
         case Command::FirewallAppEnable: firewall.SetProgramsEnabled(ReadProgramSwitches(params)); return {};
         case Command::FirewallPortAdd: {

@@ -6,6 +6,7 @@
 #include "commands.h"
 #include "service/command_error.h"
 #include "service/firewall_params.h"
+#include "service/program_file.h"
 
 namespace service::sim {
 namespace {
@@ -63,6 +64,8 @@ std::string FirewallDisable(Request& request) {
 std::string FirewallAppAdd(Request& request) {
     Firewall& firewall = request.machine.firewall;
     const std::string path = ReadProgramPath(request.params);
+    // The scenario's processes run programs of the simulated machine; any other must be a real one.
+    if (!request.machine.processes.HasProgram(path)) CheckProgramFile(path);
     if (FindApp(firewall, path)) throw CommandError("\"" + path + "\" already has a program exception");
     firewall.AddApp({path, ProgramName(path), "*", true});
     return "";

@@ -23,6 +23,8 @@ public:
     // Adds the process at the next position unless one of that name is listed; says whether it did.
     bool Add(Process process);
     std::optional<size_t> Find(std::string_view name) const;
+    // Whether a listed process runs the program at that path.
+    bool HasProgram(std::string_view path) const;
     const Process& operator[](size_t position) const { return m_processes[position]; }
 
 private:

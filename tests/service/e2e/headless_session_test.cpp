@@ -113,8 +113,16 @@ TEST(HeadlessSession, AdapterSwitchedToDhcpAndBackToFixed) {
     EXPECT_TRUE(At(fixed, "dialogs").empty()) << At(fixed, "dialogs").dump(1);
 }
 
-TEST(HeadlessSession, PortExceptionAddedDisabledAndRemoved) {
+TEST(HeadlessSession, MissingProgramRefusedAndPortExceptionAddedDisabledAndRemoved) {
     const json dumps = RunSession("firewall.actions");
+    const json& refused = At(dumps, "refused");
+    EXPECT_EQ(Rows(Control(refused, 2, 13019)).size(), 9u);
+    EXPECT_EQ(At(At(At(refused, "dialogs"), 0), "text"), "添加防火墙程序例外项过程出错，添加失败！");
+    bool reasonWritten = false;
+    for (const json& entry : At(refused, "debugOutput"))
+        reasonWritten = reasonWritten || entry.get<std::string>().find("there is no program \"/opt/no-such/program\"") != std::string::npos;
+    EXPECT_TRUE(reasonWritten) << At(refused, "debugOutput").dump(1);
+
     const json& added = Rows(Control(At(dumps, "added"), 2, 13019));
     ASSERT_EQ(added.size(), 10u);
     EXPECT_EQ(Cell(added[9], 0), "Game server");

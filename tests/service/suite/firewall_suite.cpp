@@ -1,3 +1,9 @@
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
 #include "service/firewall_params.h"
 #include "service_suite.h"
 
@@ -5,6 +11,40 @@ namespace service::suite {
 namespace {
 
 using Names_ = std::vector<std::string>;
+
+// Files of this machine to name in program exceptions; the suite's far machines see its files too,
+// so the folder is open to every user.
+class ProgramFolder {
+public:
+    ProgramFolder() {
+        std::string name = (std::filesystem::temp_directory_path() / "netpages-suite-programs.XXXXXX").string();
+        m_root = mkdtemp(name.data()) ? name : "";
+        EXPECT_FALSE(m_root.empty());
+        chmod(m_root.c_str(), 0755);
+    }
+    ~ProgramFolder() { std::filesystem::remove_all(m_root); }
+
+    std::string Path(const std::string& name) const { return m_root + "/" + name; }
+    // A file there, with its folders, executable or not.
+    std::string File(const std::string& name, std::filesystem::perms mode = std::filesystem::perms(0755)) const {
+        const std::string path = Path(name);
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+        std::ofstream(path) << "#!/bin/sh\n";
+        std::filesystem::permissions(path, mode);
+        return path;
+    }
+    std::string Folder(const std::string& name) const {
+        std::filesystem::create_directories(Path(name));
+        return Path(name);
+    }
+    std::string Link(const std::string& name, const std::string& target) const {
+        std::filesystem::create_symlink(target, Path(name));
+        return Path(name);
+    }
+
+private:
+    std::string m_root;
+};
 
 std::string PortInfo(const std::string& number, const std::string& protocol, const std::string& name) {
     return "<PortInfo>\n<PortNum>" + number + "</PortNum>\n<IPProtocol>" + protocol + "</IPProtocol>\n<Name>" + name +
@@ -52,7 +92,8 @@ TEST_P(FirewallSuite, PortIsAddedDisabledAndRemoved) {
 }
 
 TEST_P(FirewallSuite, ProgramIsAddedDisabledAndRemoved) {
-    const std::string path = "/usr/local/bin/suite-tool";
+    const ProgramFolder folder;
+    const std::string path = folder.File("suite-tool");
     auto apps = [this] { return Runs(Children(Send(Command::FirewallGetException), "Apps"), "Path"); };
     const size_t before = apps().size();
 
@@ -72,7 +113,8 @@ TEST_P(FirewallSuite, ProgramIsAddedDisabledAndRemoved) {
 }
 
 TEST_P(FirewallSuite, EnableDocumentNamingAnUnknownEntryChangesNothing) {
-    const std::string path = "/usr/local/bin/suite-tool";
+    const ProgramFolder folder;
+    const std::string path = folder.File("suite-tool");
     EXPECT_EQ(Send(Command::FirewallAppAdd, "SZ**" + path, "SZ"), "");
     const std::string before = Send(Command::FirewallGetException);
     EXPECT_TRUE(IsError(Send(Command::FirewallAppEnable,
@@ -94,7 +136,8 @@ TEST_P(FirewallSuite, PortNumberWithLeadingZerosIsThatPort) {
 // What is stored reads back exactly; what could not (a control character) is refused.
 TEST_P(FirewallSuite, NamesAndPathsReadBackExactlyOrAreRefused) {
     const std::string name = "Suite <&> \"port\" 'x' 端口";
-    const std::string path = "/opt/suite tool/a&b <x>.bin";
+    const ProgramFolder folder;
+    const std::string path = folder.File("suite tool/a&b <x>.bin");
     auto exceptions = [this] { return Send(Command::FirewallGetException); };
     EXPECT_EQ(Send(Command::FirewallPortAdd, PortInfoDocument("47003", "UDP", name), "SZ"), "");
     EXPECT_EQ(Text(Runs(Children(exceptions(), "Ports"), "Port").back(), "Name"), name);
@@ -116,6 +159,38 @@ TEST_P(FirewallSuite, NamesAndPathsReadBackExactlyOrAreRefused) {
     EXPECT_EQ(exceptions(), before);
     EXPECT_EQ(Send(Command::FirewallPortRemove, "DW**47003%%SZ**UDP", "DWSZ"), "");
     EXPECT_EQ(Send(Command::FirewallAppRemove, "SZ**" + path, "SZ"), "");
+}
+
+// A program exception is for a program of the machine: a path naming no executable file is
+// refused with the reason, and nothing is listed.
+TEST_P(FirewallSuite, ProgramExceptionNeedsAnExecutableFileOfTheMachine) {
+    const ProgramFolder folder;
+    const std::string before = Send(Command::FirewallGetException);
+    const struct {
+        const char* what;
+        std::string path;
+        const char* reason;
+    } refused[] = {
+        {"missing", folder.Path("missing"), "there is no program"},
+        {"under a file", folder.File("plain") + "/tool", "there is no program"},
+        {"folder", folder.Folder("tools"), "is a folder"},
+        {"not executable", folder.File("notes.txt", std::filesystem::perms(0644)), "is not executable"},
+        {"not a regular file", "/dev/null", "is not a regular file"},
+        {"relative", "suite-tool", "not a full path"},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.what);
+        const std::string answer = Send(Command::FirewallAppAdd, "SZ**" + c.path, "SZ");
+        EXPECT_TRUE(IsError(answer)) << answer;
+        EXPECT_NE(answer.find(c.reason), std::string::npos) << answer;
+        EXPECT_EQ(Send(Command::FirewallGetException), before);
+    }
+    const std::string program = folder.File("tool");
+    for (const std::string& path : {program, folder.Link("tool-link", program)}) {
+        SCOPED_TRACE(path);
+        EXPECT_EQ(Send(Command::FirewallAppAdd, "SZ**" + path, "SZ"), "");
+        EXPECT_EQ(Send(Command::FirewallAppRemove, "SZ**" + path, "SZ"), "");
+    }
 }
 
 }  // namespace service::suite

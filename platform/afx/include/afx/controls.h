@@ -172,6 +172,7 @@ public:
     DWORD_PTR GetItemData(int row) const;
     BOOL SetCheck(int row, BOOL checked = TRUE);
     BOOL GetCheck(int row) const;
+    // LVIS_SELECTED and LVIS_FOCUSED; row -1 changes every row.
     BOOL SetItemState(int row, UINT state, UINT mask);
     UINT GetItemState(int row, UINT mask) const;
     int GetNextItem(int start, UINT flags) const;  // LVNI_SELECTED from start + 1

@@ -23,6 +23,13 @@ struct NMITEMACTIVATE {
     CPoint ptAction;
 };
 
+// LVN_KEYDOWN: a key pressed while the list has the focus.
+struct NMLVKEYDOWN {
+    NMHDR hdr;
+    WORD wVKey = 0;
+    UINT flags = 0;
+};
+
 // IPN_FIELDCHANGED: the handler may replace iValue; the control then shows the replacement.
 struct NMIPADDRESS {
     NMHDR hdr;

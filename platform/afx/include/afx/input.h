@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "afx/cstring.h"
+#include "afx/types.h"
 
 class CPropertyPage;
 
@@ -32,6 +33,10 @@ bool ClickRowCheckBox(CPropertyPage& page, int id, int row);
 bool ClickRowText(CPropertyPage& page, int id, int row, bool additive = false);
 // Space on the focused row of a list with check boxes: toggles the box like a click on it.
 bool PressSpaceOnRow(CPropertyPage& page, int id, int row);
+
+// Any other key on a list view, by its virtual-key code (VK_DELETE, ...): LVN_KEYDOWN, which the
+// page may act on; the list itself does nothing with it.
+bool PressKeyOnList(CPropertyPage& page, int id, WORD virtualKey);
 
 enum class ListKey { Up, Down, PageUp, PageDown, Home, End, SelectAll };
 // A key in a list view. The arrows, Page Up/Down, Home and End move the focused row and select it

@@ -14,6 +14,7 @@ constexpr BOOL FALSE = 0;
 using UINT = unsigned int;
 using DWORD = uint32_t;
 using BYTE = uint8_t;
+using WORD = uint16_t;
 using LPBYTE = BYTE*;
 using LONG = int32_t;
 using LRESULT = intptr_t;
@@ -49,6 +50,10 @@ constexpr UINT CBN_SELCHANGE = 1;
 constexpr UINT EN_KILLFOCUS = 0x0200;
 constexpr UINT NM_CLICK = static_cast<UINT>(-2);
 constexpr UINT IPN_FIELDCHANGED = static_cast<UINT>(-860);
+constexpr UINT LVN_KEYDOWN = static_cast<UINT>(-155);
+
+// Virtual-key codes.
+constexpr WORD VK_DELETE = 0x2E;
 
 // Window display.
 constexpr int SW_HIDE = 0;
