@@ -8,11 +8,11 @@ namespace bridge_test {
 
 inline const std::string kAnswerStart = "{\"type\":\"answer\",\"id\":1,\"return\":0,\"answer\":";
 
-// An answer with an extra field of arrays nested as deep as the length allows.
+// An answer with an extra field of arrays nested as deep as the length allows, never closed: a
+// parser finds the fault only at the end.
 inline std::string DeepPayload(size_t bytes) {
     const std::string start = kAnswerStart + "\"\",\"extra\":";
-    const size_t depth = (bytes - start.size() - 1) / 2;
-    return start + std::string(depth, '[') + std::string(depth, ']') + "}";
+    return start + std::string(bytes - start.size(), '[');
 }
 
 // A valid answer whose text fills the length.
