@@ -3,6 +3,7 @@
 // allocator kept, cannot hide what this one takes.
 #pragma once
 
+#include <malloc.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -30,6 +31,7 @@ std::optional<size_t> PeakGrowthBytes(Work&& work) {
     const pid_t child = fork();
     if (child == 0) {
         close(ends[0]);
+        malloc_trim(0);  // memory the process freed before would otherwise serve the work unseen
         std::ofstream("/proc/self/clear_refs") << "5";  // the high-water mark starts again here
         const size_t before = StatusKib("VmRSS");
         work();
