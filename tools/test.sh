@@ -11,6 +11,12 @@ export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 ctest --test-dir "$build" --output-on-failure -j "$(nproc)" --timeout 600 -LE bench
 
+# CMake's default generator builds it too (Ninja makes folders that Makefiles must make in the
+# rules): a plain configure and build, without sanitizers, in a folder of its own.
+default_build=${NETPAGES_DEFAULT_GENERATOR_BUILD:-build-default}
+cmake -S . -B "$default_build"
+cmake --build "$default_build" -j "$(nproc)"
+
 # A brief run of every fuzz harness, in a clang build of its own (docs/fuzzing.md).
 fuzz_build=${NETPAGES_FUZZ_BUILD:-build-fuzz}
 cmake -S . -B "$fuzz_build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \

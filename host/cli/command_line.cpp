@@ -53,7 +53,10 @@ std::optional<int> CommandLine::Parse(int argc, char** argv, std::ostream& out, 
             continue;
         }
         if (i + 1 >= argc) return Refuse("option '" + arg + "' needs " + option->value, err);
-        option->take(argv[++i]);
+        const std::string value = argv[++i];
+        if (value.empty() && option->empty == EmptyValue::Refused)
+            return Refuse("option '" + arg + "' needs " + option->value + ", not an empty text", err);
+        option->take(value);
     }
     return std::nullopt;
 }

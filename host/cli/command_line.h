@@ -11,11 +11,16 @@
 
 namespace host_cli {
 
+// Whether an option's value may be an empty text. Where an empty value would mean the option's
+// absence (an unset variable in a script), it is refused instead.
+enum class EmptyValue { Taken, Refused };
+
 struct Option {
     std::string name;      // "--screenshots"
     std::string value;     // what it takes, e.g. "DIR"; empty for a flag
     std::string help;      // one line for --help
     std::function<void(const std::string&)> take;  // gets the value (empty for a flag)
+    EmptyValue empty = EmptyValue::Taken;
 };
 
 class CommandLine {

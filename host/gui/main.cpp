@@ -27,6 +27,8 @@
 #include "host_session.h"
 #include "product_identity.h"
 #include "screenshot_tour.h"
+#include "service/backend.h"
+#include "service/backend_from_environment.h"
 #include "service_choice.h"
 #include "wxui/compact_style.h"
 #include "wxui/sheet_window.h"
@@ -47,7 +49,8 @@ host_cli::CommandLine MakeCommandLine(Options& options) {
         "Shows the network configuration, connection monitor and firewall pages in one window.",
         {
             {"--simulate", "", "show the simulated machine instead of this one", [&](const std::string&) { options.simulate = true; }},
-            {"--host", "[USER@]MACHINE", "show that machine, through ssh", [&](const std::string& v) { options.host = v; }},
+            {"--host", "[USER@]MACHINE", "show that machine, through ssh", [&](const std::string& v) { options.host = v; },
+             host_cli::EmptyValue::Refused},
             {"--screenshots", "DIR", "write a picture of each page into DIR, print the paths and exit",
              [&](const std::string& v) { options.screenshots = v; }},
             {"--module", "PATH", "load the module from PATH", [&](const std::string& v) { options.module = v; }},
@@ -69,6 +72,18 @@ std::string ScreenshotFolder(const std::string& folder, std::string& error) {
     std::string path = absolute.string();
     if (path.size() > 1 && path.back() == '/') path.pop_back();
     return path;
+}
+
+// The other machine's bridge is made before a window opens, so that a machine that cannot be
+// named is refused here, as the headless host refuses it, instead of in every page's answers.
+bool InstallRemoteBackend(const std::string& program) {
+    try {
+        service::InstallBackend(service::CreateBackendFromEnvironment());
+    } catch (const std::exception& refused) {
+        std::fprintf(stderr, "%s: %s\n", program.c_str(), refused.what());
+        return false;
+    }
+    return true;
 }
 
 int RunHost(const std::string& program, const Options& options) {
@@ -122,7 +137,10 @@ int main(int argc, char** argv) {
     }
     host_cli::ChooseService(options.simulate);
     // The service makes its backend from the environment at the first command.
-    if (!options.host.empty()) setenv("NETPAGES_REMOTE", options.host.c_str(), 1);
+    if (!options.host.empty()) {
+        setenv("NETPAGES_REMOTE", options.host.c_str(), 1);
+        if (!InstallRemoteBackend(program)) return 2;
+    }
     wxApp::SetInstance(new wxApp);
     if (!wxEntryStart(argc, argv)) {
         std::fprintf(stderr, "%s: cannot open the display\n", program.c_str());

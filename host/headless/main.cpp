@@ -60,8 +60,10 @@ host_cli::CommandLine MakeCommandLine(Options& options) {
             {"--simulate", "", "talk to the simulated machine", [&](const std::string&) { options.simulate = true; }},
             {"--pretty", "", "indent the JSON", [&](const std::string&) { options.pretty = true; }},
             {"--module", "PATH", "load the module from PATH", [&](const std::string& v) { options.module = v; }},
-            {"--host", "[USER@]MACHINE", "talk to that machine, through ssh", [&](const std::string& v) { options.host = v; }},
-            {"--hosts", "LIST", "run the session against every machine of LIST", [&](const std::string& v) { options.hosts = v; }},
+            {"--host", "[USER@]MACHINE", "talk to that machine, through ssh", [&](const std::string& v) { options.host = v; },
+             host_cli::EmptyValue::Refused},
+            {"--hosts", "LIST", "run the session against every machine of LIST",
+             [&](const std::string& v) { options.hosts = v; }, host_cli::EmptyValue::Refused},
             {"--parallel", "N", "with --hosts: at most N machines at a time (1 to 64, default 4)",
              [&](const std::string& v) { options.parallel = v; }},
         });

@@ -63,6 +63,7 @@ TEST(BridgeBackend, RefusesAPeerThatBreaksTheProtocol) {
         {"truncated", "truncated frame"},
         {"oversized", "a frame of 16777217 bytes"},
         {"malformed", "sent a bad frame: field \"id\""},
+        {"deep", "sent a bad frame: field \"extra\" holds an array, which no message has"},
         {"out-of-order", "out of order (answer 2 in reply to exec 1)"},
         {"silent", "no answer within 1500 ms"},
         {"missing", "exit status 127): sh: 1: netpages-bridge: not found"},

@@ -1,7 +1,10 @@
 // Frames and messages of the bridge protocol: what goes out comes back whole, however the bytes
-// are cut, and what is not a well-formed message is refused.
+// are cut, and what is not a well-formed message is refused, without the memory a hostile frame
+// asks for.
 #include <gtest/gtest.h>
 
+#include "large_payloads.h"
+#include "peak_memory.h"
 #include "service/bridge_protocol.h"
 
 namespace service::bridge {
@@ -91,6 +94,65 @@ TEST(BridgeMessages, RefuseWhatIsNotOneWellFormedMessage) {
         "{\"type\":\"answer\",\"id\":1,\"return\":0,\"answer\":\"\xff\xfe\"}",   // not UTF-8
     };
     for (const char* payload : broken) EXPECT_THROW(DecodeMessage(payload), ProtocolError) << payload;
+}
+
+std::string Nested(size_t depth, const std::string& open, const std::string& inner, const std::string& close) {
+    std::string text;
+    for (size_t i = 0; i < depth; ++i) text += open;
+    text += inner;
+    for (size_t i = 0; i < depth; ++i) text += close;
+    return text;
+}
+
+TEST(BridgeMessages, RefuseNestingBeyondTheMessageAndItsRecord) {
+    const std::string exec = "{\"type\":\"exec\",\"id\":1,\"record\":";
+    const struct {
+        std::string payload;
+        std::string reason;
+    } nested[] = {
+        {Nested(100000, "[", "", "]"), "a frame that is not a JSON object"},
+        {bridge_test::DeepPayload(100000), "field \"extra\" holds an array, which no message has"},
+        {exec + Nested(100000, "{\"a\":", "0", "}") + "}", "field \"a\" holds an object, which no message has"},
+        {exec + "{\"CommandName\":[\"GETDNSINFO\"]}}", "field \"CommandName\" holds an array"},
+        {"{\"type\":\"open\",\"id\":1,\"opened\":{}}", "field \"opened\" holds an object"},
+        {"{\"type\":\"open\",\"id\":1,\"id\":2}", "field \"id\" appears twice"},
+    };
+    for (const auto& c : nested) {
+        try {
+            DecodeMessage(c.payload);
+            ADD_FAILURE() << "accepted: " << c.payload.substr(0, 80);
+        } catch (const ProtocolError& refused) {
+            EXPECT_NE(std::string(refused.what()).find(c.reason), std::string::npos) << refused.what();
+        }
+    }
+}
+
+// Reading a frame takes a few times what its text takes as UTF-16, the form an answer must take
+// anyway, measured alike (so that the bound holds under the sanitizers' allocator too). A tree of
+// the frame's values took about 75 bytes for each byte of deep nesting.
+TEST(BridgeMessages, TakeMemoryASmallMultipleOfTheFrame) {
+    constexpr size_t kFrameBytes = 4 * 1024 * 1024;
+    constexpr size_t kMostPerText = 5;
+    const struct {
+        const char* name;
+        std::string payload;
+    } frames[] = {
+        {"deep", bridge_test::DeepPayload(kFrameBytes)},
+        {"many fields", bridge_test::ManyFieldsPayload(kFrameBytes)},
+        {"long answer", bridge_test::LongAnswerPayload(kFrameBytes)},
+    };
+    for (const auto& frame : frames) {
+        const std::optional<size_t> text = peak_memory::PeakGrowthBytes([&] { CString converted = FromUtf8(frame.payload); });
+        const std::optional<size_t> decoded = peak_memory::PeakGrowthBytes([&] {
+            try {
+                DecodeMessage(frame.payload);
+            } catch (const ProtocolError&) {
+            }
+        });
+        ASSERT_TRUE(text && decoded) << frame.name << ": not measured";
+        EXPECT_LT(*decoded, kMostPerText * *text) << frame.name << ": " << *decoded / 1048576.0 << " MiB against "
+                                                  << *text / 1048576.0 << " MiB for the text";
+    }
 }
 
 }  // namespace

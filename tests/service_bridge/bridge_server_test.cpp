@@ -9,6 +9,7 @@
 
 #include "service/bridge_protocol.h"
 #include "bridge_server.h"
+#include "large_payloads.h"
 #include "service/backend.h"
 #include "service/script_backend.h"
 #include "test_records.h"
@@ -113,6 +114,7 @@ TEST_F(BridgeServer, RefusesAClientThatBreaksTheProtocol) {
         {Hello() + Request(MessageType::Exec, 2) + Request(MessageType::Exec, 2), "request 2 after request 2"},
         {Hello() + Hello(), "a hello frame where a request belongs"},
         {Hello() + EncodeFrame("{\"type\":\"exec\"}"), "field \"id\""},
+        {Hello() + EncodeFrame(bridge_test::DeepPayload(60000)), "field \"extra\" holds an array"},
         {Hello() + std::string("\x7f\xff\xff\xff", 4), "a frame of 2147483647 bytes"},
         {Hello() + Request(MessageType::Exec, 1).substr(0, 10), "the input ended inside a frame"},
     };

@@ -3,8 +3,8 @@
 //   fake_bridge MODE
 //
 // garbage: a login banner instead of frames; refuse: refuses the greeting; version: greets with
-// another protocol version; truncated, oversized, malformed, out-of-order: the reply to the first
-// command; silent: never answers a command; missing: ends as a shell does for a missing program.
+// another protocol version; truncated, oversized, malformed, deep, out-of-order: the reply to the
+// first command; silent: never answers a command; missing: ends as a shell does for a missing program.
 #include <unistd.h>
 
 #include <chrono>
@@ -14,6 +14,7 @@
 #include <string>
 #include <thread>
 
+#include "large_payloads.h"
 #include "service/bridge_protocol.h"
 
 namespace {
@@ -85,6 +86,7 @@ int main(int argc, char** argv) {
     }
     if (mode == "oversized") WriteBytes(Header(static_cast<uint32_t>(kMaxFrameBytes + 1)));
     if (mode == "malformed") WriteBytes(EncodeFrame("{\"type\":\"answer\",\"id\":\"one\"}"));
+    if (mode == "deep") WriteBytes(EncodeFrame(bridge_test::DeepPayload(kMaxFrameBytes)));
     if (mode == "out-of-order") {
         Message answer;
         answer.type = MessageType::Answer;

@@ -6,6 +6,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "message_reader.h"
+
 namespace service::bridge {
 namespace {
 
@@ -38,6 +40,19 @@ constexpr std::array<TextField, 9> kRecordTexts{{
     {"TypeText", &CommandRecord::TypeText},
     {"Spare2", &CommandRecord::Spare2},
 }};
+constexpr const char* kRecordNumber = "Number";
+constexpr const char* kRecordField = "record";
+
+// What a frame may hold: every field of every message, and the record's fields in an exec's.
+constexpr std::array<std::string_view, 11> kMessageFields{
+    "type", "id", "protocol", "version", "backend", "machine", "reason", "opened", kRecordField, "return", "answer"};
+constexpr std::array<std::string_view, kRecordTexts.size() + 1> kRecordFields = [] {
+    std::array<std::string_view, kRecordTexts.size() + 1> names{};
+    for (size_t i = 0; i < kRecordTexts.size(); ++i) names[i] = kRecordTexts[i].name;
+    names.back() = kRecordNumber;
+    return names;
+}();
+constexpr MessageShape kMessageShape{kMessageFields, kRecordField, kRecordFields};
 
 uint32_t HeaderLength(std::string_view bytes) {
     uint32_t length = 0;
@@ -48,7 +63,7 @@ uint32_t HeaderLength(std::string_view bytes) {
 json RecordJson(const CommandRecord& record) {
     json fields = json::object();
     for (const TextField& text : kRecordTexts) fields[text.name] = ToUtf8(record.*text.field);
-    fields["Number"] = record.Number;
+    fields[kRecordNumber] = record.Number;
     return fields;
 }
 
@@ -61,8 +76,8 @@ const json& Field(const json& object, const char* name, json::value_t kind) {
     return *found;
 }
 
-std::string TextOf(const json& object, const char* name) {
-    return Field(object, name, json::value_t::string).get<std::string>();
+const std::string& TextOf(const json& object, const char* name) {
+    return Field(object, name, json::value_t::string).get_ref<const std::string&>();
 }
 
 template <class Integer>
@@ -76,10 +91,10 @@ Integer IntegerOf(const json& object, const char* name) {
 }
 
 CommandRecord RecordOf(const json& object) {
-    const json& fields = Field(object, "record", json::value_t::object);
+    const json& fields = Field(object, kRecordField, json::value_t::object);
     CommandRecord record;
     for (const TextField& text : kRecordTexts) record.*text.field = FromUtf8(TextOf(fields, text.name));
-    record.Number = IntegerOf<int32_t>(fields, "Number");
+    record.Number = IntegerOf<int32_t>(fields, kRecordNumber);
     return record;
 }
 
@@ -151,7 +166,7 @@ std::string EncodeMessage(const Message& message) {
             break;
         case MessageType::Refused: object["reason"] = message.reason; break;
         case MessageType::Opened: object["opened"] = message.opened; break;
-        case MessageType::Exec: object["record"] = RecordJson(message.record); break;
+        case MessageType::Exec: object[kRecordField] = RecordJson(message.record); break;
         case MessageType::Answer:
             object["return"] = message.returnValue;
             object["answer"] = ToUtf8(message.answer);
@@ -164,8 +179,7 @@ std::string EncodeMessage(const Message& message) {
 }
 
 Message DecodeMessage(std::string_view payload) {
-    const json object = json::parse(payload, nullptr, false);
-    if (!object.is_object()) throw ProtocolError("a frame that is not a JSON object");
+    const json object = ReadMessageFields(payload, kMessageShape);
     Message message;
     message.type = TypeOf(TextOf(object, "type"));
     if (CarriesId(message.type)) message.id = IntegerOf<uint64_t>(object, "id");
