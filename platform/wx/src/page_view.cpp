@@ -1,5 +1,6 @@
 #include "wxui/page_view.h"
 
+#include "afx/input.h"
 #include "afx/property_page.h"
 #include "control_views.h"
 #include "wxui/fonts.h"
@@ -50,6 +51,19 @@ void PageView::Detach() {
     m_viewOf.clear();
     m_lastViewOf = {nullptr, nullptr};
     m_views.clear();
+}
+
+void PageView::CommitInput() {
+    afx::DialogModel* dialog = Page().Dialog();
+    afx::Control* focused = IsBuilt() && dialog ? dialog->Find(dialog->FocusId()) : nullptr;
+    if (ControlView* view = focused ? ViewOf(*focused) : nullptr) view->CommitInput();
+}
+
+void PageView::PressEnter() {
+    afx::DialogModel* dialog = Page().Dialog();
+    if (!IsBuilt() || !dialog || !m_context->acceptingInput) return;
+    CommitInput();
+    afx::input::PressEnter(Page(), dialog->FocusId());
 }
 
 wxWindow* PageView::ControlWindow(int id) const {

@@ -33,6 +33,15 @@ bool ClickRowText(CPropertyPage& page, int id, int row, bool additive = false);
 // Space on the focused row of a list with check boxes: toggles the box like a click on it.
 bool PressSpaceOnRow(CPropertyPage& page, int id, int row);
 
+// Enter with the focus in control id. A push button takes it itself; from any other control it
+// presses, as a click does, the push button that ends the control's line (the rightmost push
+// button right of it and beside it: Add after an entry's fields), else the default push button
+// of the group box around the control, else the template's default push button outside every
+// group box. False when there is none or it is disabled: Enter then does nothing.
+bool PressEnter(CPropertyPage& page, int id);
+// The push button Enter in control id presses; 0 when none.
+int EnterButton(CPropertyPage& page, int id);
+
 enum class ListKey { Up, Down, PageUp, PageDown, Home, End, SelectAll };
 // A key in a list view. The arrows, Page Up/Down, Home and End move the focused row and select it
 // alone, or with extend (Shift) the rows from the anchor to it; SelectAll (Ctrl+A) selects every
