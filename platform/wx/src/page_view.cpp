@@ -101,8 +101,10 @@ ControlView* PageView::ViewOf(const afx::Control& control) {
 
 void PageView::ApplyFocus() {
     m_focusPending = false;
+    // A page let go of may be gone already: the sheet closed after the change that asked for this.
+    if (!IsBuilt()) return;
     afx::DialogModel* dialog = Page().Dialog();
-    if (!IsBuilt() || !dialog || !IsShownOnScreen()) return;
+    if (!dialog || !IsShownOnScreen()) return;
     if (afx::Control* focused = dialog->Find(dialog->FocusId()))
         if (ControlView* view = ViewOf(*focused)) view->TakeFocus();
 }
