@@ -1,5 +1,6 @@
 #include "host_session.h"
 
+#include "sheet_texts.h"
 #include "wxui/sheet_window.h"
 
 HostSession::~HostSession() { Close(); }
@@ -14,7 +15,7 @@ wxui::SheetWindow* HostSession::OpenSheet(wxui::WxWindowSystem& windows, const w
         return nullptr;
     }
     m_sheet = std::make_unique<afx::PropertySheet>(pages);
-    return new wxui::SheetWindow(*m_sheet, windows, title);
+    return new wxui::SheetWindow(*m_sheet, windows, title, LoadSheetTexts());
 }
 
 void HostSession::Close() {

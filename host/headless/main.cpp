@@ -34,6 +34,7 @@
 #include "module_loader.h"
 #include "service/backend.h"
 #include "service_choice.h"
+#include "sheet_texts.h"
 #include "session_backend.h"
 
 namespace {
@@ -166,7 +167,7 @@ int Run(int argc, char** argv) {
     nlohmann::json dumps;
     {
         afx::PropertySheet sheet(pages);
-        dumps = script.Run(sheet, windows);
+        dumps = script.Run(sheet, windows, LoadSheetTexts());
     }
     module.Unload();
     service::InstallBackend(nullptr);  // its clock is this session's, which ends here

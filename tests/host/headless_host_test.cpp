@@ -94,7 +94,7 @@ TEST_F(HeadlessHost, ABadArgumentFailsTheSessionWithItsLineNamed) {
         {"ipaddress 13026 1.2.3.4.5", "ipaddress: \"1.2.3.4.5\" is not four parts a.b.c.d, each empty or " + number},
         {"ipaddress 13026 1.2.3.x", "ipaddress: \"1.2.3.x\" is not four parts a.b.c.d, each empty or " + number},
         {"rowclick 13035 0 ctrl", "rowclick: \"ctrl\" is not add"},
-        {"answer yes", "answer: \"yes\" is not ok, cancel or " + number},
+        {"answer maybe", "answer: \"maybe\" is not ok, cancel, yes, no or " + number},
         {"answer ok shut 5", "answer: \"shut\" is not open"},
         {"answer ok open", "answer: \"open\" needs its milliseconds"},
         {"file okay", "file: \"okay\" is not ok or cancel"},

@@ -39,6 +39,10 @@ const std::vector<std::string> kModuleKeys = {
     "IDS_NCLEASEEXPRICT", "IDS_NCOK", "IDS_NCCANCLE", "IDS_TITLENETLINKSTATION",
 };
 
+// The keys of the host's own texts, the sheet's (host/common/sheet_texts.cpp).
+const std::vector<std::string> kHostKeys = {"IDS_SHEETCLOSE", "IDS_SHEETUNAPPLIEDMSG", "IDS_SHEETAPPLY", "IDS_SHEETDISCARD",
+                                            "IDS_SHEETGOBACK"};
+
 const CString kEnglishFile = FromUtf8(NETPAGES_LANGUAGE_DIR "/English/RuvOzezEZLanguage.xml");
 
 // Read with a plain XML reader, so that keys the library would skip are seen too.
@@ -51,13 +55,14 @@ std::vector<std::string> KeysInFile(const CString& file) {
     return keys;
 }
 
-TEST(ShippedLanguageFiles, EnglishDefinesEveryKeyOnceWithAText) {
+TEST(ShippedLanguageFiles, EnglishDefinesEveryKeyOfTheModuleAndTheHostOnceWithAText) {
     std::vector<std::string> keys = KeysInFile(kEnglishFile);
     std::vector<std::string> expected = kModuleKeys;
+    expected.insert(expected.end(), kHostKeys.begin(), kHostKeys.end());
     std::sort(keys.begin(), keys.end());
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(keys, expected);
-    for (const std::string& key : kModuleKeys)
+    for (const std::string& key : expected)
         EXPECT_FALSE(ReadDataFromXml(kEnglishFile, FromUtf8(key)).IsEmpty()) << key;
 }
 

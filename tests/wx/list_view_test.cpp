@@ -145,7 +145,8 @@ TEST_F(ConnectionListTest, TheFilterBoxShowsOnlyMatchingRowsAndInputActsOnTheMod
 }
 
 // The box is on the way of Tab from the adapter list to the connection list; Escape and Enter
-// in it act on the sheet (Enter: its default button, OK).
+// in it act as in the rest of the page: Escape closes the sheet, Enter presses nothing (the page
+// has no button for the list) and leaves the sheet open.
 TEST_F(ConnectionListTest, TheFilterBoxIsInTheTabOrderAndLeavesEscapeAndEnterToTheSheet) {
     gui::Click(FilterBox());
     ASSERT_EQ(wxWindow::FindFocus(), &FilterBox());
@@ -156,16 +157,14 @@ TEST_F(ConnectionListTest, TheFilterBoxIsInTheTabOrderAndLeavesEscapeAndEnterToT
     gui::Press(WXK_TAB);
     gui::Press(WXK_DOWN);
     EXPECT_EQ(Selected().size(), 1u) << "the rows have the focus";
-    for (const int key : {WXK_ESCAPE, WXK_RETURN}) {
-        if (!m_window) {
-            OpenSheet(service::CreateSimBackend());
-            ClickTab(kMonitorPage);
-        }
-        gui::Click(FilterBox());
-        gui::Type("tcp");
-        gui::Press(key);
-        EXPECT_TRUE(gui::PumpUntil([this] { return !m_window; })) << "key " << key;
-    }
+    gui::Click(FilterBox());
+    gui::Type("tcp");
+    gui::Press(WXK_RETURN);
+    gui::Pump(300);
+    ASSERT_TRUE(m_window);
+    EXPECT_EQ(wxWindow::FindFocus(), &FilterBox());
+    gui::Press(WXK_ESCAPE);
+    EXPECT_TRUE(gui::PumpUntil([this] { return !m_window; }));
 }
 
 // Local connections shown and hidden again: the rows that come are highlighted, those that go

@@ -74,7 +74,7 @@ void ModuleSheetTest::ClickTab(int index) {
 
 void ModuleSheetTest::CloseSheet() {
     if (!m_window) return;
-    m_window->Close();
+    m_window->Close(true);  // whatever the pages hold: the next test needs the session
     gui::PumpUntil([this] { return !m_window; });
 }
 

@@ -14,7 +14,7 @@ void ProbeSheetTest::SetUp() {
 }
 
 void ProbeSheetTest::TearDown() {
-    if (m_window) m_window->Close();
+    if (m_window) m_window->Close(true);
     gui::PumpUntil([this] { return !m_window; });
     m_sheet.reset();
 }

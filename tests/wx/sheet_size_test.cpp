@@ -83,7 +83,7 @@ TEST_F(SheetSizeTest, OnAScreenWithRoomEveryPageShowsWholeWithoutScrollBars) {
     const wxSize whole = m_window->GetSize();
     m_window->SetSize(whole - wxSize(200, 200));
     EXPECT_TRUE(gui::PumpUntil([this] { return Scrolls(Frame(m_window->ActivePage()), wxVERTICAL); }));
-    for (const int button : {wxID_OK, wxID_CANCEL})
+    for (const int button : {wxID_CLOSE})
         EXPECT_TRUE(m_window->GetScreenRect().Contains(m_window->FindWindow(button)->GetScreenRect())) << button;
     SaveArtifact("sheet-made-smaller");
     // and no larger than the whole page again.
@@ -100,7 +100,7 @@ TEST_F(SmallScreen, TheSheetFitsTheScreenAndEveryPageScrollsToItsLowestControl) 
     OpenSheet(service::CreateSimBackend());
     const wxRect screen = Screen();
     EXPECT_TRUE(screen.Contains(m_window->GetScreenRect()));
-    for (const int button : {wxID_OK, wxID_CANCEL}) {
+    for (const int button : {wxID_CLOSE}) {
         wxWindow& shown = *m_window->FindWindow(button);
         EXPECT_TRUE(shown.IsShownOnScreen() && screen.Contains(shown.GetScreenRect())) << button;
     }

@@ -6,6 +6,7 @@
 #include <wx/bookctrl.h>
 #include <wx/listctrl.h>
 #include <wx/textctrl.h>
+#include <wx/timer.h>
 
 #include "dialog_answer.h"
 #include "gui_input.h"
@@ -58,7 +59,7 @@ TEST_F(SheetTest, TheTabsAreThePagesOfTheModuleAndEachOpensOnFirstShow) {
         EXPECT_EQ(m_window->View(i).Page().HasWindow() != FALSE, i == 0);
     }
     EXPECT_FALSE(m_window->FindWindow(wxID_HELP));
-    for (const int button : {wxID_OK, wxID_CANCEL})
+    for (const int button : {wxID_CLOSE})
         EXPECT_EQ(m_window->FindWindow(button)->GetFont(), m_window->View(0).DialogFont()) << "one font across the window";
     SaveArtifact("sheet-page-1");
 
@@ -220,13 +221,13 @@ TEST_F(SheetTest, ClosingTheSheetDestroysThePagesAndClosesTheMonitor) {
     OpenSheet(SimulatedMachine());
     ClickTab(1);
     TakeCommands();
-    gui::Click(*m_window->FindWindow(wxID_OK));
+    gui::Click(*m_window->FindWindow(wxID_CLOSE));
     ASSERT_TRUE(gui::PumpUntil([this] { return !m_window; }));
     EXPECT_THAT(TakeCommands(), Contains("CLOSENETMONITOR"));
 }
 
 // The page's retry re-reads the adapter list, which rebuilds the combo box that has the focus;
-// Escape and Enter still act on the sheet as in a desktop dialog.
+// Escape still closes the sheet as in a desktop dialog.
 TEST_F(SheetTest, EscapeClosesTheSheetAfterTheAdapterListWasReadAgain) {
     OpenSheet(SimulatedMachine());
     gui::Click(Window(IDC_IPCONFIG_ADAPTER_LIST));
@@ -242,59 +243,151 @@ TEST_F(SheetTest, EscapeClosesTheSheetAfterTheAdapterListWasReadAgain) {
     EXPECT_TRUE(gui::PumpUntil([this] { return !m_window; }));
 }
 
-// Enter presses the sheet's OK and Escape its Cancel, as in a desktop dialog, whichever control of
-// a page has the focus; a push button with the focus takes Enter itself.
-TEST_F(SheetTest, EnterPressesOkAndEscapeCancelWhateverControlHasTheFocus) {
-    enum class Focus { Click, ChooseEntry };
-    const struct {
-        int page;
-        int control;
-        Focus by;
-        int key;
-        int pressed;
-    } cases[] = {
-        {0, IDC_IPCONFIG_ADAPTER_LIST, Focus::ChooseEntry, WXK_RETURN, wxID_OK},
-        {0, IDC_IPCONFIG_ADAPTER_LIST, Focus::ChooseEntry, WXK_ESCAPE, wxID_CANCEL},
-        {1, IDC_MONITOR_CONNECTION_LIST, Focus::Click, WXK_RETURN, wxID_OK},
-        {kFirewallPage, IDC_FIREWALL_EXCEPTION_LIST, Focus::Click, WXK_ESCAPE, wxID_CANCEL},
-        {kFirewallPage, IDC_FIREWALL_PORT_NAME, Focus::Click, WXK_RETURN, wxID_OK},
-        {kFirewallPage, IDC_FIREWALL_PORT_NAME, Focus::Click, WXK_ESCAPE, wxID_CANCEL},
-    };
-    for (const auto& c : cases) {
-        const std::string which = "page " + std::to_string(c.page + 1) + ", control " + std::to_string(c.control) + ", key " +
-                                  std::to_string(c.key);
-        OpenSheet(SimulatedMachine());
-        if (c.page > 0) ClickTab(c.page);
-        wxWindow& control = Window(c.control);
-        if (c.by == Focus::ChooseEntry) {
-            gui::Click(control);  // the list drops down
-            gui::Pump(300);
-            gui::Press(WXK_DOWN);
-            gui::Press(WXK_RETURN);
-        } else if (control.IsKindOf(wxCLASSINFO(wxListCtrl))) {
-            auto& list = static_cast<wxListCtrl&>(control);
-            ASSERT_TRUE(gui::PumpUntil([&list] { return list.GetItemCount() > 0; })) << which;
-            gui::ClickRowText(list, 0);
-        } else {
-            gui::Click(control);
+// The ways a person closes the window: its Close button, Escape, Ctrl+W (with the focus in the
+// page) and the window manager's close box (the same close event as Close()).
+enum class CloseWay { Button, Escape, CtrlW, WindowManager };
+
+const char* NameOf(CloseWay way) {
+    switch (way) {
+    case CloseWay::Button: return "the Close button";
+    case CloseWay::Escape: return "Escape";
+    case CloseWay::CtrlW: return "Ctrl+W";
+    case CloseWay::WindowManager: return "the window manager";
+    }
+    return "";
+}
+
+class SheetClosingTest : public ModuleSheetTest {
+protected:
+    void CloseBy(CloseWay way) {
+        switch (way) {
+        case CloseWay::Button: gui::Click(*m_window->FindWindow(wxID_CLOSE)); break;
+        case CloseWay::Escape: gui::Press(WXK_ESCAPE); break;
+        case CloseWay::CtrlW: gui::Press('W', wxMOD_CONTROL); break;
+        case CloseWay::WindowManager: m_window->Close(); break;
         }
-        ASSERT_TRUE(gui::PumpUntil([&control] {
-            wxWindow* focus = wxWindow::FindFocus();
-            return focus && (focus == &control || control.IsDescendant(focus));
-        })) << which;
-        std::vector<int> pressed;
-        m_window->Bind(wxEVT_BUTTON, [&pressed](wxCommandEvent& event) {
-            pressed.push_back(event.GetId());
-            event.Skip();
-        });
-        gui::Press(c.key);
-        EXPECT_TRUE(gui::PumpUntil([this] { return !m_window; })) << which;
-        EXPECT_EQ(pressed, std::vector<int>{c.pressed}) << which;
-        CloseSheet();
     }
 
-    // The page's own button with the focus: Enter presses it (here: Modify, into edit mode).
+    // Edit mode with an address typed into the first page, the focus still in its last field.
+    void TypeAnAddress() {
+        gui::Click(Window(IDOK));  // Modify
+        if (Model(IDC_IPCONFIG_AUTO_IP).check == BST_CHECKED) gui::Click(Window(IDC_IPCONFIG_AUTO_IP));
+        gui::Click(gui::AddressField(Window(IDC_IPCONFIG_IP_ADDRESS), 0));
+        gui::Type("198.51.100.24");
+        gui::Pump(200);
+        ASSERT_TRUE(Model(IDCANCEL).enabled);
+        TakeCommands();
+    }
+
+    bool SentTheAddress() const {
+        const std::vector<CommandRecord> sent = Sent("REGSETIP");
+        return sent.size() == 1 && ToUtf8(sent.front().ParamText).find("<IP>198.51.100.24</IP>") != std::string::npos;
+    }
+};
+
+TEST_F(SheetClosingTest, TheSheetHasOneCloseButtonInThePagesLanguage) {
     OpenSheet(SimulatedMachine());
+    EXPECT_FALSE(m_window->FindWindow(wxID_OK));
+    EXPECT_FALSE(m_window->FindWindow(wxID_CANCEL));
+    ASSERT_TRUE(m_window->FindWindow(wxID_CLOSE));
+    EXPECT_EQ(m_window->FindWindow(wxID_CLOSE)->GetLabel(), wxString::FromUTF8("关闭"));
+}
+
+// Every way of closing: at once when no page holds a change; else the question, whose go back
+// keeps the window and what was typed, whose discard closes it sending nothing, and whose apply
+// presses the page's OK with the address typed (its last field never left) before closing.
+TEST_F(SheetClosingTest, EveryWayOfClosingAsksAboutAnUnappliedChangeFirst) {
+    for (const CloseWay way : {CloseWay::Button, CloseWay::Escape, CloseWay::CtrlW, CloseWay::WindowManager}) {
+        const std::string how = NameOf(way);
+        OpenSheet(SimulatedMachine());
+        ClickTab(kFirewallPage);
+        ClickTab(0);
+        CloseBy(way);
+        EXPECT_TRUE(gui::PumpUntil([this] { return !m_window; })) << how << ": nothing pending closes at once";
+        CloseSheet();
+
+        OpenSheet(SimulatedMachine());
+        TypeAnAddress();
+        {
+            DialogAnswer person(m_windows, wxID_CANCEL, 200);
+            CloseBy(way);
+            ASSERT_TRUE(gui::PumpUntil([&] { return person.Done(); })) << how;
+            EXPECT_EQ(person.FocusedButton(), wxID_YES) << how << ": apply is the default";
+            EXPECT_THAT(person.Message().utf8_string(), testing::HasSubstr("网络配置")) << how;
+        }
+        gui::Pump(300);
+        ASSERT_TRUE(m_window) << how << ": going back keeps the window";
+        EXPECT_TRUE(Model(IDCANCEL).enabled) << how;
+        EXPECT_EQ(Model(IDC_IPCONFIG_IP_ADDRESS).fields, (std::array<int, 4>{198, 51, 100, 24})) << how;
+
+        const int answer = way == CloseWay::Escape ? wxID_YES : wxID_NO;
+        DialogAnswer person(m_windows, answer, 200);
+        if (way != CloseWay::Button) gui::Click(gui::AddressField(Window(IDC_IPCONFIG_IP_ADDRESS), 3));
+        CloseBy(way);
+        ASSERT_TRUE(gui::PumpUntil([&] { return person.Done() && !m_window; })) << how;
+        EXPECT_EQ(SentTheAddress(), answer == wxID_YES) << how;
+        CloseSheet();
+    }
+}
+
+// Escape in a dialog closes that dialog only (here the question before deleting an exception).
+TEST_F(SheetClosingTest, EscapeInADialogClosesTheDialogOnly) {
+    OpenSheet(SimulatedMachine());
+    ClickTab(kFirewallPage);
+    gui::ClickRowText(static_cast<wxListCtrl&>(Window(IDC_FIREWALL_EXCEPTION_LIST)), 0);
+    TakeCommands();
+    wxTimer escape;
+    escape.Bind(wxEVT_TIMER, [](wxTimerEvent&) { gui::Press(WXK_ESCAPE); });
+    escape.StartOnce(600);
+    gui::Click(Window(IDC_FIREWALL_DELETE));
+    gui::Pump(500);
+    EXPECT_FALSE(m_windows.OpenDialog());
+    EXPECT_TRUE(m_window) << "the sheet stays";
+    EXPECT_TRUE(Sent("WINDOWSFIREWALLAPPREMOVE").empty() && Sent("WINDOWSFIREWALLPORTREMOVE").empty());
+}
+
+// Enter presses the page's button for the control with the focus (the button its line ends with,
+// else its group's default button) and never closes the sheet; a focused push button takes it.
+TEST_F(SheetTest, EnterPressesThePagesButtonForTheFocusedControlAndNeverClosesTheSheet) {
+    OpenSheet(SimulatedMachine());
+    ClickTab(kFirewallPage);
+    auto& list = static_cast<wxListCtrl&>(Window(IDC_FIREWALL_EXCEPTION_LIST));
+    gui::Click(Window(IDC_FIREWALL_PORT_NAME));
+    gui::Type("Game server");
+    gui::Click(Window(IDC_FIREWALL_PORT_NUMBER));
+    gui::Type("4711");
+    TakeCommands();
+    gui::Press(WXK_RETURN);
+    ASSERT_TRUE(gui::PumpUntil([this] { return !Sent("WINDOWSFIREWALLPORTADD").empty(); })) << "Add port";
+
+    gui::ClickRowBox(list, list.GetItemCount() - 1);  // the new row, scrolled into view
+    ASSERT_TRUE(Model(IDC_FIREWALL_EXCEPTIONS_OK).enabled);
+    TakeCommands();
+    gui::Press(WXK_RETURN);
+    EXPECT_TRUE(gui::PumpUntil([this] { return !Model(IDC_FIREWALL_EXCEPTIONS_OK).enabled; })) << "the list's OK";
+    EXPECT_THAT(TakeCommands(), Contains(testing::AnyOf("WINDOWSFIREWALLAPPENABLE", "WINDOWSFIREWALLPORTENABLE")));
+    gui::Press(WXK_RETURN);  // nothing to apply: its OK is disabled
+    gui::Pump(300);
+    ASSERT_TRUE(m_window);
+
+    ClickTab(1);
+    gui::ClickRowText(static_cast<wxListCtrl&>(Window(IDC_MONITOR_CONNECTION_LIST)), 0);
+    gui::Press(WXK_RETURN);  // the monitor page has no button for it
+    gui::Pump(300);
+    ASSERT_TRUE(m_window);
+
+    ClickTab(0);
+    gui::Click(Window(IDOK));  // Modify
+    if (Model(IDC_IPCONFIG_AUTO_IP).check == BST_CHECKED) gui::Click(Window(IDC_IPCONFIG_AUTO_IP));
+    gui::Click(gui::AddressField(Window(IDC_IPCONFIG_IP_ADDRESS), 0));
+    gui::Type("198.51.100.24");
+    TakeCommands();
+    gui::Press(WXK_RETURN);
+    ASSERT_TRUE(gui::PumpUntil([this] { return !Sent("SETNETWORKPARM").empty(); })) << "edit mode's OK";
+    EXPECT_THAT(ToUtf8(Sent("REGSETIP").front().ParamText), testing::HasSubstr("<IP>198.51.100.24</IP>"));
+    EXPECT_TRUE(gui::PumpUntil([this] { return !Model(IDCANCEL).visible; })) << "view mode again";
+
+    // The page's own button with the focus: Enter presses it (here: Modify, into edit mode).
     Window(IDOK).SetFocus();
     ASSERT_TRUE(gui::PumpUntil([this] { return wxWindow::FindFocus() == &Window(IDOK); }));
     gui::Press(WXK_RETURN);

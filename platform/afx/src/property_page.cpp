@@ -73,7 +73,7 @@ void CPropertyPage::DispatchTimer(UINT_PTR id) {
 }
 
 int CPropertyPage::MessageBox(const CString& text, const CString& caption, UINT type) {
-    return afx::CurrentWindowSystem().MessageBox({this, text, caption, type});
+    return afx::CurrentWindowSystem().MessageBox({this, text, caption, type, {}});
 }
 
 BOOL CPropertyPage::IsWindowVisible() const { return m_dialog && m_dialog->Visible() ? TRUE : FALSE; }

@@ -33,4 +33,10 @@ void PropertySheet::DestroyPages() {
     m_pages.clear();
 }
 
+CString PageTitle(const CPropertyPage& page) {
+    if ((page.m_psp.dwFlags & PSP_USETITLE) && page.m_psp.pszTitle) return CString(page.m_psp.pszTitle);
+    const DialogTemplate* tmpl = FindDialogTemplate(page.m_psp.pszTemplate);
+    return tmpl ? tmpl->caption : CString();
+}
+
 }  // namespace afx

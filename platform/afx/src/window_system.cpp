@@ -23,7 +23,7 @@ WindowSystem& CurrentWindowSystem() {
 }  // namespace afx
 
 int AfxMessageBox(const CString& text, UINT type, UINT) {
-    return afx::CurrentWindowSystem().MessageBox({nullptr, text, CString(), type});
+    return afx::CurrentWindowSystem().MessageBox({nullptr, text, CString(), type, {}});
 }
 
 void Sleep(UINT ms) { afx::CurrentWindowSystem().Sleep(ms); }

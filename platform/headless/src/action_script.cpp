@@ -19,7 +19,7 @@ enum class Arg {
     Text,     // any word
     Field,    // a Number or "blank"
     Address,  // four parts joined by ".", each a Number or empty
-    Result,   // "ok", "cancel" or a Number
+    Result,   // "ok", "cancel", "yes", "no" or a Number
     Button,   // "ok" or "cancel"
     Open,     // "open"
     Add,      // "add"
@@ -46,6 +46,8 @@ const std::map<std::string, Verb>& Verbs() {
         {"rowclick", {2, {Number, Number, Add}}},
         {"space", {2, {Number, Number}}},
         {"key", {2, {Number, Key}}},
+        {"enter", {1, {Number}}},
+        {"close", {0, {}}},
         {"advance", {1, {Number}}},
         {"answer", {1, {Result, Open, Number}}},
         {"file", {1, {Button, Text}}},
@@ -100,6 +102,13 @@ ListKeyWord ListKeyOf(std::string word) {
     return result;
 }
 
+// The result a word names; 0 when it names none.
+int ResultOf(const std::string& word) {
+    static const std::map<std::string, int> results = {{"ok", IDOK}, {"cancel", IDCANCEL}, {"yes", IDYES}, {"no", IDNO}};
+    const auto result = results.find(word);
+    return result == results.end() ? 0 : result->second;
+}
+
 // Digits only, within int: a sign, blanks or anything after the digits make no number.
 bool IsNumber(const std::string& text) {
     int value = 0;
@@ -126,7 +135,7 @@ std::string Refusal(Arg kind, const std::string& word) {
     case Arg::Text: return "";
     case Arg::Field: return word == "blank" || IsNumber(word) ? "" : number + " or blank";
     case Arg::Address: return IsAddress(word) ? "" : "four parts a.b.c.d, each empty or " + number;
-    case Arg::Result: return word == "ok" || word == "cancel" || IsNumber(word) ? "" : "ok, cancel or " + number;
+    case Arg::Result: return ResultOf(word) || IsNumber(word) ? "" : "ok, cancel, yes, no or " + number;
     case Arg::Button: return word == "ok" || word == "cancel" ? "" : "ok or cancel";
     case Arg::Open: return word == "open" ? "" : "open";
     case Arg::Add: return word == "add" ? "" : "add";
@@ -178,6 +187,7 @@ bool Input(CPropertyPage& page, const Action& action) {
     if (v == "rowclick") return in::ClickRowText(page, Int(a[0]), Int(a[1]), a.size() > 2 && a[2] == "add");
     if (v == "space") return in::PressSpaceOnRow(page, Int(a[0]), Int(a[1]));
     if (v == "key") return ListKeyInput(page, Int(a[0]), a[1]);
+    if (v == "enter") return in::PressEnter(page, Int(a[0]));
     if (v == "ipaddress") {
         // A person types the four numbers from the left, leaving each field in turn.
         std::string text = a[1] + ".";
@@ -202,9 +212,17 @@ DialogAnswer Answer(const Action& action) {
         if (a.size() > 1) answer.path = FromUtf8(a[1]);
         return answer;
     }
-    answer.result = a[0] == "ok" ? IDOK : a[0] == "cancel" ? IDCANCEL : Int(a[0]);
+    answer.result = ResultOf(a[0]) ? ResultOf(a[0]) : Int(a[0]);
     if (a.size() == 3 && a[1] == "open") answer.openForMs = Int(a[2]);
     return answer;
+}
+
+// The person closes the window (its Close button, Escape, the window manager): the sheet asks about
+// changes not yet applied, and closes unless the person goes back.
+bool CloseSheet(afx::PropertySheet& sheet, const afx::SheetTexts& texts) {
+    if (!afx::MayCloseSheet(sheet, texts, [&sheet](int page) { return sheet.ShowPage(page); })) return false;
+    sheet.DestroyPages();
+    return true;
 }
 
 }  // namespace
@@ -237,13 +255,15 @@ bool ActionScript::Parse(std::istream& in, std::string& error) {
     return true;
 }
 
-json ActionScript::Run(afx::PropertySheet& sheet, HeadlessWindowSystem& system) const {
+json ActionScript::Run(afx::PropertySheet& sheet, HeadlessWindowSystem& system, const afx::SheetTexts& texts) const {
     json dumps = json::array();
     json refused = json::array();
+    bool closed = false;
     auto dump = [&](const std::string& label) {
         json state = DumpSheet(sheet, system);
         state["label"] = label;
         state["refused"] = refused;
+        state["closed"] = closed;
         dumps.push_back(std::move(state));
     };
     for (const Action& action : m_actions) {
@@ -251,6 +271,10 @@ json ActionScript::Run(afx::PropertySheet& sheet, HeadlessWindowSystem& system) 
         if (action.verb == "show") done = sheet.ShowPage(Int(action.args[0]));
         else if (action.verb == "advance") system.Advance(Int(action.args[0]));
         else if (action.verb == "answer" || action.verb == "file") system.Expect(Answer(action));
+        else if (action.verb == "close") {
+            done = !closed;  // a closed sheet has no window to close
+            if (done) closed = CloseSheet(sheet, texts);
+        }
         else if (action.verb == "dump") dump(action.args.empty() ? "line " + std::to_string(action.line) : action.args[0]);
         else done = sheet.ActiveIndex() >= 0 && Input(sheet.Page(sheet.ActiveIndex()), action);
         // A disabled or hidden control takes no input, as on a screen.

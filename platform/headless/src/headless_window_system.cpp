@@ -76,10 +76,12 @@ const DialogAnswer* HeadlessWindowSystem::TakeAnswer(DialogKind kind, const CStr
 }
 
 int HeadlessWindowSystem::MessageBox(const afx::MessageBoxRequest& request) {
-    ShownDialog shown{DialogKind::MessageBox, request.owner != nullptr, request.text, request.caption, request.type, IDOK, true};
+    ShownDialog shown{DialogKind::MessageBox, request.owner != nullptr, request.text, request.caption, request.type, IDOK, true,
+                      request.buttonLabels};
     const DialogAnswer* answer = TakeAnswer(DialogKind::MessageBox, request.text, shown);
     // Unexpected boxes are closed the safe way: Cancel where the box offers it.
-    shown.result = answer ? answer->result : ((request.type & 0xF) == MB_OKCANCEL ? IDCANCEL : IDOK);
+    const UINT buttons = request.type & 0xF;
+    shown.result = answer ? answer->result : (buttons == MB_OKCANCEL || buttons == MB_YESNOCANCEL ? IDCANCEL : IDOK);
     const int64_t openFor = answer ? answer->openForMs : 0;
     const size_t index = m_shown.size();
     m_shown.push_back(shown);
@@ -88,7 +90,7 @@ int HeadlessWindowSystem::MessageBox(const afx::MessageBoxRequest& request) {
 }
 
 int HeadlessWindowSystem::FileDialog(const afx::FileDialogRequest&, CString& path) {
-    ShownDialog shown{DialogKind::FileDialog, true, CString(), CString(), 0, IDCANCEL, true};
+    ShownDialog shown{DialogKind::FileDialog, true, CString(), CString(), 0, IDCANCEL, true, {}};
     const DialogAnswer* answer = TakeAnswer(DialogKind::FileDialog, CString(), shown);
     shown.result = answer ? answer->result : IDCANCEL;
     if (answer && answer->result == IDOK) path = answer->path;

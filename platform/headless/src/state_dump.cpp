@@ -95,10 +95,17 @@ json DumpSheet(const afx::PropertySheet& sheet, const HeadlessWindowSystem& syst
     json pages = json::array();
     for (int i = 0; i < sheet.PageCount(); ++i) pages.push_back(DumpPage(sheet.Page(i), system));
     json dialogs = json::array();
-    for (const ShownDialog& shown : system.Shown())
-        dialogs.push_back({{"kind", shown.kind == DialogKind::MessageBox ? "messagebox" : "filedialog"},
-                           {"text", Text(shown.text)}, {"caption", Text(shown.caption)}, {"type", shown.type},
-                           {"pageOwned", shown.pageOwned}, {"result", shown.result}, {"expected", shown.expected}});
+    for (const ShownDialog& shown : system.Shown()) {
+        json dialog = {{"kind", shown.kind == DialogKind::MessageBox ? "messagebox" : "filedialog"},
+                       {"text", Text(shown.text)}, {"caption", Text(shown.caption)}, {"type", shown.type},
+                       {"pageOwned", shown.pageOwned}, {"result", shown.result}, {"expected", shown.expected}};
+        if (!shown.buttonLabels.empty()) {
+            json buttons = json::array();
+            for (const CString& label : shown.buttonLabels) buttons.push_back(Text(label));
+            dialog["buttons"] = buttons;
+        }
+        dialogs.push_back(std::move(dialog));
+    }
     json debug = json::array();
     for (const CString& entry : afx::DebugOutput::Instance().Entries()) debug.push_back(Text(entry));
     return {{"time", system.Now()}, {"activePage", sheet.ActiveIndex()}, {"pages", pages},

@@ -38,6 +38,9 @@ public:
     virtual void TakeFocus() {
         if (!Window().HasFocus()) Window().SetFocus();
     }
+    // Reports what the person entered and the control tells the model only on leaving it, as the
+    // person acts on the page without leaving it (Enter, closing the window).
+    virtual void CommitInput() {}
     const afx::Control& Model() const { return m_model; }
 
 protected:

@@ -58,6 +58,16 @@ public:
         if (wxWindow::FindFocus() != &Field(field)) MoveTo(field, true);
     }
 
+    // The field with the focus reports itself now, as on leaving it; the focus leaving it next (to
+    // the button Enter pressed) reports nothing more, so the page sees the field once.
+    void CommitInput() override {
+        for (int i = 0; i < kFields; ++i) {
+            if (wxWindow::FindFocus() != &Field(i)) continue;
+            ReportField(i);
+            m_committedField = i;
+        }
+    }
+
 private:
     wxTextCtrl& Field(int i) const { return *m_fields[static_cast<size_t>(i)]; }
 
@@ -68,11 +78,13 @@ private:
         field.Bind(wxEVT_KEY_DOWN, [this, i](wxKeyEvent& event) { OnKeyDown(i, event); });
         field.Bind(wxEVT_TEXT, [this, i](wxCommandEvent&) { OnText(i); });
         field.Bind(wxEVT_SET_FOCUS, [this](wxFocusEvent& event) {
+            m_committedField = -1;
             ReportFocus();
             event.Skip();
         });
         field.Bind(wxEVT_KILL_FOCUS, [this, i](wxFocusEvent& event) {
-            ReportField(i);
+            if (m_committedField != i) ReportField(i);
+            m_committedField = -1;
             event.Skip();
         });
     }
@@ -163,6 +175,7 @@ private:
     wxPanel* m_panel;
     std::array<wxTextCtrl*, kFields> m_fields{};
     std::array<wxStaticText*, kFields - 1> m_dots{};
+    int m_committedField = -1;  // reported already while it keeps the focus
 };
 
 }  // namespace

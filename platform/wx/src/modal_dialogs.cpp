@@ -10,12 +10,14 @@ namespace {
 constexpr UINT kButtonMask = 0xF;
 constexpr UINT kIconMask = 0xF0;
 constexpr UINT kDefaultButtonMask = 0xF00;
+
+bool MessageBoxAsks(UINT type) { return (type & kButtonMask) == MB_YESNOCANCEL; }
 }  // namespace
 
-bool MessageBoxHasCancel(UINT type) { return (type & kButtonMask) == MB_OKCANCEL; }
+bool MessageBoxHasCancel(UINT type) { return (type & kButtonMask) == MB_OKCANCEL || MessageBoxAsks(type); }
 
 long MessageBoxStyle(UINT type) {
-    long style = wxCENTRE | (MessageBoxHasCancel(type) ? wxOK | wxCANCEL : wxOK);
+    long style = wxCENTRE | (MessageBoxAsks(type) ? wxYES_NO | wxCANCEL : MessageBoxHasCancel(type) ? wxOK | wxCANCEL : wxOK);
     // No icon flag at all shows none (wxICON_NONE would ask the generic box for an icon).
     switch (type & kIconMask) {
         case MB_ICONHAND: style |= wxICON_ERROR; break;
@@ -24,12 +26,18 @@ long MessageBoxStyle(UINT type) {
         case MB_ICONASTERISK: style |= wxICON_INFORMATION; break;
         default: break;
     }
-    if (MessageBoxHasCancel(type) && (type & kDefaultButtonMask) == MB_DEFBUTTON2) style |= wxCANCEL_DEFAULT;
+    if ((type & kButtonMask) == MB_OKCANCEL && (type & kDefaultButtonMask) == MB_DEFBUTTON2) style |= wxCANCEL_DEFAULT;
     return style;
 }
 
 int MessageBoxResult(int wxResult, UINT type) {
+    if (MessageBoxAsks(type)) return wxResult == wxID_YES ? IDYES : wxResult == wxID_NO ? IDNO : IDCANCEL;
     return wxResult == wxID_CANCEL && MessageBoxHasCancel(type) ? IDCANCEL : IDOK;
+}
+
+int MessageBoxDefaultButton(long style) {
+    if (style & wxCANCEL_DEFAULT) return wxID_CANCEL;
+    return style & wxYES_NO ? wxID_YES : wxID_OK;
 }
 
 wxString FileDialogWildcard(const CString& filter) {

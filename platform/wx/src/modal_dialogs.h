@@ -8,12 +8,15 @@
 
 namespace wxui {
 
-// Buttons (MB_OK, MB_OKCANCEL), icon (MB_ICONEXCLAMATION, else none) and default button
-// (MB_DEFBUTTON2: the second).
+// Buttons (MB_OK, MB_OKCANCEL, MB_YESNOCANCEL), icon (MB_ICONEXCLAMATION, else none) and default
+// button (MB_DEFBUTTON2: the second).
 long MessageBoxStyle(UINT type);
-// IDCANCEL only where the box has Cancel (its close box or Escape gives Cancel); IDOK otherwise.
+// IDCANCEL only where the box has Cancel (its close box or Escape gives Cancel); IDYES and IDNO
+// from a box that asks; IDOK otherwise.
 int MessageBoxResult(int wxResult, UINT type);
 bool MessageBoxHasCancel(UINT type);
+// The button of a box of that wx style that Enter presses and that has the focus first.
+int MessageBoxDefaultButton(long style);
 
 // "Text (*.txt)|*.txt|All (*.*)|*.*||" as wx takes it; all files when there is no filter.
 wxString FileDialogWildcard(const CString& filter);

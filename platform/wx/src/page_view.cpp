@@ -1,5 +1,6 @@
 #include "wxui/page_view.h"
 
+#include "afx/input.h"
 #include "afx/property_page.h"
 #include "control_views.h"
 #include "wxui/fonts.h"
@@ -52,6 +53,19 @@ void PageView::Detach() {
     m_views.clear();
 }
 
+void PageView::CommitInput() {
+    afx::DialogModel* dialog = Page().Dialog();
+    afx::Control* focused = IsBuilt() && dialog ? dialog->Find(dialog->FocusId()) : nullptr;
+    if (ControlView* view = focused ? ViewOf(*focused) : nullptr) view->CommitInput();
+}
+
+void PageView::PressEnter() {
+    afx::DialogModel* dialog = Page().Dialog();
+    if (!IsBuilt() || !dialog || !m_context->acceptingInput) return;
+    CommitInput();
+    afx::input::PressEnter(Page(), dialog->FocusId());
+}
+
 wxWindow* PageView::ControlWindow(int id) const {
     for (const auto& view : m_views)
         if (view->Model().id == id) return &view->Window();
@@ -87,8 +101,10 @@ ControlView* PageView::ViewOf(const afx::Control& control) {
 
 void PageView::ApplyFocus() {
     m_focusPending = false;
+    // A page let go of may be gone already: the sheet closed after the change that asked for this.
+    if (!IsBuilt()) return;
     afx::DialogModel* dialog = Page().Dialog();
-    if (!IsBuilt() || !dialog || !IsShownOnScreen()) return;
+    if (!dialog || !IsShownOnScreen()) return;
     if (afx::Control* focused = dialog->Find(dialog->FocusId()))
         if (ControlView* view = ViewOf(*focused)) view->TakeFocus();
 }

@@ -10,6 +10,7 @@
 #include <wx/sizer.h>
 
 #include "page_frame.h"
+#include "sheet_keys.h"
 #include "wxui/page_view.h"
 #include "wxui/pictures.h"
 #include "wxui/screen_fit.h"
@@ -25,12 +26,6 @@ const wxSize kSmallestViewport(160, 120);
 
 bool HasHelp(const CPropertyPage& page) { return (page.m_psp.dwFlags & PSP_HASHELP) != 0; }
 
-wxString TabTitle(const CPropertyPage& page) {
-    if ((page.m_psp.dwFlags & PSP_USETITLE) && page.m_psp.pszTitle) return ToWx(CString(page.m_psp.pszTitle));
-    const afx::DialogTemplate* tmpl = afx::FindDialogTemplate(page.m_psp.pszTemplate);
-    return tmpl ? ToWx(tmpl->caption) : wxString();
-}
-
 // The room for windows on the screen the window is on: the screen less the desktop's panels.
 wxRect ScreenArea(const wxWindow& window) {
     const int index = wxDisplay::GetFromWindow(&window);
@@ -39,22 +34,21 @@ wxRect ScreenArea(const wxWindow& window) {
 
 }  // namespace
 
-SheetWindow::SheetWindow(afx::PropertySheet& sheet, WxWindowSystem& windows, const wxString& title)
-    : m_sheet(sheet), m_windows(windows) {
+SheetWindow::SheetWindow(afx::PropertySheet& sheet, WxWindowSystem& windows, const wxString& title, afx::SheetTexts texts)
+    : m_sheet(sheet), m_windows(windows), m_texts(std::move(texts)) {
     Create(nullptr, wxID_ANY, title, wxDefaultPosition, wxDefaultSize, wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER);
     AddPages();
     bool help = false;
     for (int i = 0; i < m_sheet.PageCount(); ++i) help = help || HasHelp(m_sheet.Page(i));
-    CreateButtons(wxOK | wxCANCEL | (help ? wxHELP : 0));
-    if (wxWindow* ok = FindWindow(wxID_OK); ok && ok->IsKindOf(wxCLASSINFO(wxButton))) static_cast<wxButton*>(ok)->SetDefault();
+    CreateButtons(wxCLOSE | (help ? wxHELP : 0));
+    if (wxWindow* close = FindWindow(wxID_CLOSE); close && !m_texts.close.IsEmpty()) close->SetLabel(ToWx(m_texts.close));
     // One family and size across the window: the sheet's buttons in the tabs' font.
     if (!m_views.empty())
         for (wxWindow* child : GetChildren())
             if (child->IsKindOf(wxCLASSINFO(wxButton))) child->SetFont(m_views.front()->DialogFont());
     FitScreen();
     GetBookCtrl()->Bind(wxEVT_BOOKCTRL_PAGE_CHANGING, &SheetWindow::OnPageChanging, this);
-    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Close(); }, wxID_OK);
-    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Close(); }, wxID_CANCEL);
+    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Close(); }, wxID_CLOSE);
     Bind(wxEVT_CLOSE_WINDOW, &SheetWindow::OnClose, this);
     Bind(wxEVT_CHAR_HOOK, &SheetWindow::OnCharHook, this);
 }
@@ -73,7 +67,7 @@ void SheetWindow::AddPages() {
     }
     book->AssignImageList(icons);
     for (size_t i = 0; i < m_views.size(); ++i)
-        book->AddPage(m_views[i]->GetParent(), TabTitle(m_views[i]->Page()), false, iconOf[i]);
+        book->AddPage(m_views[i]->GetParent(), ToWx(afx::PageTitle(m_views[i]->Page())), false, iconOf[i]);
 }
 
 // The window is as large as its largest page shows whole, or, on a screen without room for it,
@@ -129,19 +123,37 @@ void SheetWindow::OnPageChanging(wxBookCtrlEvent& event) {
     if (!Activate(event.GetSelection())) event.Veto();
 }
 
-// Enter presses the sheet's OK whatever control has the focus, as in the platform's property
-// sheets, where a page's "default" button does not take it; a focused push button takes it itself.
-// Escape is the dialog's own: Cancel.
+// Enter and the closing keys reach the sheet before any control (a dropped-down combo list takes
+// them for itself); a focused push button takes Enter itself, as it does Space.
 void SheetWindow::OnCharHook(wxKeyEvent& event) {
-    const int key = event.GetKeyCode();
-    const bool enter = (key == WXK_RETURN || key == WXK_NUMPAD_ENTER) && event.GetModifiers() == wxMOD_NONE;
+    const SheetKey key = SheetKeyOf(event);
     const wxWindow* focus = FindFocus();
-    if (!enter || (focus && focus->IsKindOf(wxCLASSINFO(wxButton))) || !EmulateButtonClickIfPresent(wxID_OK)) event.Skip();
+    if (key == SheetKey::Close) Close();
+    else if (key == SheetKey::Enter && !(focus && focus->IsKindOf(wxCLASSINFO(wxButton)))) PressEnter();
+    else event.Skip();
 }
 
-void SheetWindow::OnClose(wxCloseEvent&) {
+// Only inside the page the sheet shows; elsewhere (the tabs) Enter does nothing.
+void SheetWindow::PressEnter() {
+    const int active = ActivePage();
+    const wxWindow* focus = FindFocus();
+    if (active < 0 || !focus || !View(active).IsDescendant(const_cast<wxWindow*>(focus))) return;
+    View(active).PressEnter();
+}
+
+void SheetWindow::OnClose(wxCloseEvent& event) {
+    if (event.CanVeto() && !MayClose()) return event.Veto();
     TearDown();
     Destroy();
+}
+
+bool SheetWindow::MayClose() {
+    if (m_asking) return false;
+    m_asking = true;
+    if (ActivePage() >= 0) View(ActivePage()).CommitInput();
+    const bool may = afx::MayCloseSheet(m_sheet, m_texts, [this](int index) { return ShowPage(index); });
+    m_asking = false;
+    return may;
 }
 
 void SheetWindow::TearDown() {

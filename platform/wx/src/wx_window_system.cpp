@@ -77,10 +77,11 @@ int WxWindowSystem::RunModal(wxDialog& dialog, int safeResult) {
 int WxWindowSystem::MessageBox(const afx::MessageBoxRequest& request) {
     const wxString caption = request.caption.IsEmpty() ? m_productName : ToWx(request.caption);
     wxGenericMessageDialog box(ParentFor(request.owner), ReadableLines(ToWx(request.text)), caption, MessageBoxStyle(request.type));
+    if (request.buttonLabels.size() == 3)
+        box.SetYesNoCancelLabels(ToWx(request.buttonLabels[0]), ToWx(request.buttonLabels[1]), ToWx(request.buttonLabels[2]));
     // The default button also has the keyboard focus, as the framework's boxes have it.
     box.Bind(wxEVT_INIT_DIALOG, [&box](wxInitDialogEvent& event) {
-        const int defaultId = box.GetMessageDialogStyle() & wxCANCEL_DEFAULT ? wxID_CANCEL : wxID_OK;
-        if (wxWindow* button = box.FindWindow(defaultId)) {
+        if (wxWindow* button = box.FindWindow(MessageBoxDefaultButton(box.GetMessageDialogStyle()))) {
             if (button->IsKindOf(wxCLASSINFO(wxButton))) static_cast<wxButton*>(button)->SetDefault();
             button->SetFocus();
         }

@@ -37,6 +37,14 @@ bool PressSpaceOnRow(CPropertyPage& page, int id, int row);
 // Any other key on a list view, by its virtual-key code (VK_DELETE, ...): LVN_KEYDOWN, which the
 // page may act on; the list itself does nothing with it.
 bool PressKeyOnList(CPropertyPage& page, int id, WORD virtualKey);
+// Enter with the focus in control id. A push button takes it itself; from any other control it
+// presses, as a click does, the push button that ends the control's line (the rightmost push
+// button right of it and beside it: Add after an entry's fields), else the default push button
+// of the group box around the control, else the template's default push button outside every
+// group box. False when there is none or it is disabled: Enter then does nothing.
+bool PressEnter(CPropertyPage& page, int id);
+// The push button Enter in control id presses; 0 when none.
+int EnterButton(CPropertyPage& page, int id);
 
 enum class ListKey { Up, Down, PageUp, PageDown, Home, End, SelectAll };
 // A key in a list view. The arrows, Page Up/Down, Home and End move the focused row and select it

@@ -30,4 +30,7 @@ private:
     int m_active = -1;
 };
 
+// The title a page's tab shows: its descriptor's (PSP_USETITLE), else its template's caption.
+CString PageTitle(const CPropertyPage& page);
+
 }  // namespace afx

@@ -3,6 +3,8 @@
 // wx one on real timers and dialogs. Exactly one is installed in a process.
 #pragma once
 
+#include <vector>
+
 #include "afx/cstring.h"
 #include "afx/types.h"
 
@@ -16,6 +18,9 @@ struct MessageBoxRequest {
     CString text;
     CString caption;
     UINT type = MB_OK;
+    // The buttons' texts in their order, where the box's own words would not do (the sheet's
+    // question on closing, in the pages' language); empty: the window system's own.
+    std::vector<CString> buttonLabels;
 };
 
 struct FileDialogRequest {

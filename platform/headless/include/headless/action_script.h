@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "afx/property_sheet.h"
+#include "afx/sheet_closing.h"
 #include "headless/headless_window_system.h"
 
 namespace headless {
@@ -23,8 +24,9 @@ class ActionScript {
 public:
     // False with a message naming the line when the text is not a valid script.
     bool Parse(std::istream& in, std::string& error);
-    // Runs every action; the result is the list of dumps taken, the last one at the end.
-    nlohmann::json Run(afx::PropertySheet& sheet, HeadlessWindowSystem& system) const;
+    // Runs every action; the result is the list of dumps taken, the last one at the end. texts
+    // are the sheet's own, for its question on closing.
+    nlohmann::json Run(afx::PropertySheet& sheet, HeadlessWindowSystem& system, const afx::SheetTexts& texts = {}) const;
 
 private:
     std::vector<Action> m_actions;

@@ -30,6 +30,7 @@ struct ShownDialog {
     UINT type = 0;
     int result = 0;
     bool expected = true;
+    std::vector<CString> buttonLabels;  // where the box names its buttons itself
 };
 
 struct TimerState {

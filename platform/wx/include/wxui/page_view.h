@@ -35,6 +35,13 @@ public:
     // page's window goes away.
     void Detach();
 
+    // The control with the keyboard focus reports what the person entered in it and has not yet
+    // told the model (an address field not yet left).
+    void CommitInput();
+    // Enter with the keyboard focus in the page, not on a push button (which takes Enter itself):
+    // presses the page's button for the focused control (afx::input::PressEnter).
+    void PressEnter();
+
     // The wx window of a control; null when there is none.
     wxWindow* ControlWindow(int id) const;
     // Every control of the page with its wx window, in template order.

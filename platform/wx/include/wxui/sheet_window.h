@@ -1,14 +1,17 @@
 // The host's property sheet window: one tab per page with the title and icon of the page's
-// descriptor, the page windows made when a tab is first shown, OK and Cancel of the sheet's own
-// that close it (and Help only for pages whose descriptor asks for it); Enter presses OK, Escape
-// Cancel. On a screen too small for the pages the window fits the screen and the pages scroll.
-// Tab changes go through the sheet's logic (afx::PropertySheet), which may refuse them. Closing
-// the window destroys the pages.
+// descriptor, the page windows made when a tab is first shown, one Close button of the sheet's
+// own (and Help only for pages whose descriptor asks for it), since the pages apply their changes
+// with their own buttons. Closing in any way (Close, Escape, Ctrl+W, the window manager) first
+// asks about changes a page has not applied (afx::MayCloseSheet); Enter presses the page's own
+// button for the focused control and never closes the window. On a screen too small for the
+// pages the window fits the screen and the pages scroll. Tab changes go through the sheet's logic
+// (afx::PropertySheet), which may refuse them. Closing the window destroys the pages.
 #pragma once
 
 #include <vector>
 
 #include "afx/property_sheet.h"
+#include "afx/sheet_closing.h"
 
 #include <wx/bookctrl.h>
 #include <wx/propdlg.h>
@@ -20,7 +23,8 @@ class WxWindowSystem;
 
 class SheetWindow : public wxPropertySheetDialog {
 public:
-    SheetWindow(afx::PropertySheet& sheet, WxWindowSystem& windows, const wxString& title);
+    // texts: the Close button's and the question's, in the pages' language; empty ones are wx's.
+    SheetWindow(afx::PropertySheet& sheet, WxWindowSystem& windows, const wxString& title, afx::SheetTexts texts = {});
 
     // Shows the window with its first page.
     void Open();
@@ -36,12 +40,16 @@ private:
     bool Activate(int index);
     void OnPageChanging(wxBookCtrlEvent& event);
     void OnCharHook(wxKeyEvent& event);
+    void PressEnter();
     void OnClose(wxCloseEvent& event);
+    bool MayClose();
     void TearDown();
 
     afx::PropertySheet& m_sheet;
     WxWindowSystem& m_windows;
     std::vector<PageView*> m_views;  // owned by the book
+    afx::SheetTexts m_texts;
+    bool m_asking = false;  // the question on closing is open
     bool m_tornDown = false;
 };
 
