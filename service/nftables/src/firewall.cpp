@@ -110,7 +110,9 @@ public:
     }
 
 private:
+    // Only a caller with the right gets as far as the lock, so that one without it is told so.
     files::FileLock LockState() const {
+        RequireRulesetRight();
         try {
             return LockStateFile(m_options.stateFile, m_options.lockWait);
         } catch (const std::runtime_error& error) {
