@@ -153,9 +153,9 @@ public:
     void StoreFixed(const AdapterSettings& settings) {
         KernelNetwork kernel = OpenKernel();
         const int index = RequireAdapter(kernel, settings.adapter);
+        const FixedConfig config = ReadFixedSettings(settings);
         const files::FileLock adapterLock = LockAdapter(index);
         RequireNoneUnfinished(settings.adapter, index);
-        const FixedConfig config = ReadFixedSettings(settings);
         RequireFree(kernel, index, config.ip);
         AdapterRecord after = RecordOf(settings.adapter);
         after.stored = config;
@@ -167,14 +167,15 @@ public:
         KernelNetwork kernel = OpenKernel();
         const std::string& adapter = previous.adapter;
         const int index = RequireAdapter(kernel, adapter);
+        const std::optional<uint32_t> replaced = ReadReplacedAddress(previous);
+        std::vector<uint32_t> givenDns = ReadDnsList(previous.dns);
         const files::FileLock adapterLock = LockAdapter(index);
         RequireNoneUnfinished(adapter, index);
         const AdapterRecord before = RecordOf(adapter);
         if (!before.stored)
             throw CommandError("adapter " + Quoted(adapter) + " has no stored fixed configuration (REGSETIP stores one)");
         FixedConfig config = *before.stored;
-        const std::optional<uint32_t> replaced = ReadReplacedAddress(previous);
-        if (std::vector<uint32_t> dns = ReadDnsList(previous.dns); !dns.empty()) config.dns = std::move(dns);
+        if (!givenDns.empty()) config.dns = std::move(givenDns);
         RequireFree(kernel, index, config.ip);
         const AdapterRecord after{config.dns, std::nullopt};
 
