@@ -39,6 +39,15 @@ protected:
         return RunCommand(traced, 30s).status != 0;
     }
 
+    // Whether the state folder holds the record of an unfinished change (one per adapter).
+    bool ChangeRecorded() const {
+        for (const auto& entry : std::filesystem::directory_iterator(Options().stateDirectory)) {
+            const std::string name = entry.path().filename().string();
+            if (name.starts_with("addressing.change.") && name.ends_with(".json")) return true;
+        }
+        return false;
+    }
+
     // The link's addresses (with "dynamic" for a lifetime), default routes and own DHCP client.
     std::string Summary(const std::string& link) const {
         std::vector<std::string> parts;
@@ -63,8 +72,7 @@ protected:
         int step = 1;
         for (; KilledAt(step, change); ++step) {
             SCOPED_TRACE("killed at step " + std::to_string(step));
-            const auto record = Options().stateDirectory / "addressing.change.json";
-            const bool unfinished = std::filesystem::exists(record);
+            const bool unfinished = ChangeRecorded();
             const std::string opened = RunChecked(Tool({"open"}));
             const std::string now = Summary(kFixedLink);
             EXPECT_TRUE(now == before || now == asked) << "neither: " << now << "\nbefore: " << before
@@ -73,7 +81,7 @@ protected:
                 EXPECT_EQ(now, before) << "an unfinished change is undone";
                 EXPECT_NE(opened.find("was undone"), std::string::npos) << opened;
             }
-            EXPECT_FALSE(std::filesystem::exists(record));
+            EXPECT_FALSE(ChangeRecorded());
             if (now != before) RunChecked(Tool(reset));
             ASSERT_EQ(Summary(kFixedLink), before);
         }

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <bit>
+#include <charconv>
+#include <cstring>
 #include <optional>
 
 #include "addressing_state.h"
@@ -11,6 +13,7 @@
 #include "dhcp_clients.h"
 #include "kernel_error.h"
 #include "kernel_network.h"
+#include "process_identity.h"
 #include "resolver_file.h"
 #include "service/state_file.h"
 #include "unfinished_change.h"
@@ -119,21 +122,23 @@ public:
           m_resolver(m_options.resolverFile, m_options.stateDirectory / "resolv.conf.original") {}
 
     std::string Open() {
-        for (const char* name : {"addressing.json", "addressing.change.json"})
-            RemoveUnfinishedWriteOf(m_options.stateDirectory / name);
-        return Recover();
+        // Only when a write was cut short: a session without the right cannot take the lock.
+        if (std::filesystem::exists(UnfinishedWriteOf(StateFile()))) {
+            const files::FileLock stateLock = LockState();
+            RemoveUnfinishedWriteOf(StateFile());
+        }
+        return RecoverEveryUnfinished();
     }
 
     void EnableDhcp(const std::string& adapter, const std::vector<uint32_t>& dns) {
-        Recover();
         KernelNetwork kernel = OpenKernel();
         const int index = RequireAdapter(kernel, adapter);
-        AddressingState next = State();
-        AdapterRecord& record = next.adapters[adapter];
-        record.dns = dns;
-        record.stored.reset();
-        Record(kernel, adapter, index, next);
-        const ChangeRecordRemover remover(ChangeFile());
+        const files::FileLock adapterLock = LockAdapter(index);
+        RequireNoneUnfinished(adapter, index);
+        const AdapterRecord before = RecordOf(adapter);
+        const AdapterRecord after{dns, std::nullopt};
+        Record(kernel, adapter, index, before, after);
+        const ChangeRecordRemover remover(ChangeFile(index));
         ChangeJournal journal;
         if (!m_clients.Serving(adapter, index)) {
             RemoveDefaultRoutes(kernel, index, journal);
@@ -142,39 +147,40 @@ public:
             m_clients.Start(adapter, index);
             journal.Add([this, adapter, index] { m_clients.StopAll(adapter, index); });
         }
-        Commit(std::move(next), journal);
+        Commit(adapter, after, journal);
     }
 
     void StoreFixed(const AdapterSettings& settings) {
-        Recover();
         KernelNetwork kernel = OpenKernel();
         const int index = RequireAdapter(kernel, settings.adapter);
         const FixedConfig config = ReadFixedSettings(settings);
+        const files::FileLock adapterLock = LockAdapter(index);
+        RequireNoneUnfinished(settings.adapter, index);
         RequireFree(kernel, index, config.ip);
-        AddressingState next = State();
-        next.adapters[settings.adapter].stored = config;
+        AdapterRecord after = RecordOf(settings.adapter);
+        after.stored = config;
         ChangeJournal journal;
-        Commit(std::move(next), journal);
+        Commit(settings.adapter, after, journal);
     }
 
     void ApplyStored(const AdapterSettings& previous) {
-        Recover();
         KernelNetwork kernel = OpenKernel();
         const std::string& adapter = previous.adapter;
         const int index = RequireAdapter(kernel, adapter);
-        AddressingState next = State();
-        AdapterRecord& record = next.adapters[adapter];
-        if (!record.stored)
-            throw CommandError("adapter " + Quoted(adapter) + " has no stored fixed configuration (REGSETIP stores one)");
-        FixedConfig config = *record.stored;
         const std::optional<uint32_t> replaced = ReadReplacedAddress(previous);
-        if (std::vector<uint32_t> dns = ReadDnsList(previous.dns); !dns.empty()) config.dns = std::move(dns);
+        std::vector<uint32_t> givenDns = ReadDnsList(previous.dns);
+        const files::FileLock adapterLock = LockAdapter(index);
+        RequireNoneUnfinished(adapter, index);
+        const AdapterRecord before = RecordOf(adapter);
+        if (!before.stored)
+            throw CommandError("adapter " + Quoted(adapter) + " has no stored fixed configuration (REGSETIP stores one)");
+        FixedConfig config = *before.stored;
+        if (!givenDns.empty()) config.dns = std::move(givenDns);
         RequireFree(kernel, index, config.ip);
-        record.dns = config.dns;
-        record.stored.reset();
+        const AdapterRecord after{config.dns, std::nullopt};
 
-        Record(kernel, adapter, index, next);
-        const ChangeRecordRemover remover(ChangeFile());
+        Record(kernel, adapter, index, before, after);
+        const ChangeRecordRemover remover(ChangeFile(index));
         ChangeJournal journal;
         if (m_clients.StopAll(adapter, index)) journal.Add([this, adapter, index] { m_clients.Start(adapter, index); });
         const std::vector<Ipv4Entry> held = AddressesOf(kernel, index);
@@ -194,13 +200,12 @@ public:
             Kernel("cannot add " + Describe(route), [&] { kernel.AddDefaultRoute(route); });
             journal.Add([&kernel, route] { kernel.DeleteDefaultRoute(route); });
         }
-        Commit(std::move(next), journal);
+        Commit(adapter, after, journal);
     }
 
     std::string DnsServersOf(const std::string& adapter) {
         try {
-            const auto found = State().adapters.find(adapter);
-            return found == State().adapters.end() ? std::string() : DnsListText(found->second.dns);
+            return DnsListText(RecordOf(adapter).dns);
         } catch (const CommandError&) {
             return {};  // an unusable state file shows no servers; changes report it
         }
@@ -224,31 +229,96 @@ private:
                                    std::to_string(entry.index) + ")");
     }
 
-    AddressingState& State() {
-        if (!m_state) m_state = AddressingState::Load(StateFile());
-        return *m_state;
+    // The adapter's entry as the state file holds it now.
+    AdapterRecord RecordOf(const std::string& adapter) const {
+        const AddressingState state = AddressingState::Load(StateFile());
+        const auto found = state.adapters.find(adapter);
+        return found == state.adapters.end() ? AdapterRecord{} : found->second;
     }
 
     std::filesystem::path StateFile() const { return m_options.stateDirectory / "addressing.json"; }
-    std::filesystem::path ChangeFile() const { return m_options.stateDirectory / "addressing.change.json"; }
-
-    // Before the first step of a change: what puts the adapter back, on disk.
-    void Record(KernelNetwork& kernel, const std::string& adapter, int index, const AddressingState& next) {
-        UnfinishedChange change{adapter, index, AddressesOf(kernel, index), DefaultRoutesOf(kernel, index),
-                                m_clients.OwnServing(adapter, index), std::nullopt, State().Text()};
-        if (const std::vector<uint32_t> servers = State().AllDnsServers(); servers != next.AllDnsServers())
-            change.resolverServers = servers;
-        change.Write(ChangeFile());
+    // One per interface, so that changes of different adapters neither wait for nor undo each other.
+    std::filesystem::path ChangeFile(int index) const {
+        return m_options.stateDirectory / (kChangeFilePrefix + std::to_string(index) + kChangeFileSuffix);
     }
 
-    // A change the backend did not live to finish is undone, whichever step it reached: the
-    // adapter, the resolver and the state file are put back as they were before it. Says what it
-    // did; "" when there was none.
-    std::string Recover() {
-        const std::optional<UnfinishedChange> change = UnfinishedChange::Read(ChangeFile());
-        if (!change) return {};
+    // Held while the state file is read and written: every adapter's entry is in it.
+    files::FileLock LockState() const { return Locked(StateFile()); }
+    // Held for the whole of a change of the adapter, and while its unfinished change is undone.
+    files::FileLock LockAdapter(int index) const { return Locked(ChangeFile(index)); }
+
+    files::FileLock Locked(const std::filesystem::path& file) const {
+        try {
+            return LockStateFile(file, m_options.lockWait);
+        } catch (const std::runtime_error& error) {
+            throw CommandError(error.what());
+        }
+    }
+
+    // Before the first step of a change: what puts the adapter back, on disk.
+    void Record(KernelNetwork& kernel, const std::string& adapter, int index, const AdapterRecord& before,
+                const AdapterRecord& after) {
+        const UnfinishedChange change{ProcessIdentity::Self(), adapter, index, AddressesOf(kernel, index),
+                                      DefaultRoutesOf(kernel, index), m_clients.OwnServing(adapter, index), before,
+                                      before.dns != after.dns};
+        change.Write(ChangeFile(index));
+    }
+
+    // The interfaces that have an unfinished change, or the start of one a crash cut short.
+    std::vector<int> IndicesWithChanges() const {
+        std::vector<int> indices;
+        std::error_code error;
+        for (const auto& entry : std::filesystem::directory_iterator(m_options.stateDirectory, error)) {
+            std::string name = entry.path().filename().string();
+            if (name.ends_with(".new")) name.resize(name.size() - 4);
+            if (!name.starts_with(kChangeFilePrefix) || !name.ends_with(kChangeFileSuffix)) continue;
+            const std::string number = name.substr(std::strlen(kChangeFilePrefix),
+                                                   name.size() - std::strlen(kChangeFilePrefix) - std::strlen(kChangeFileSuffix));
+            int index = 0;
+            if (std::from_chars(number.data(), number.data() + number.size(), index).ptr != number.data() + number.size())
+                continue;
+            if (std::ranges::find(indices, index) == indices.end()) indices.push_back(index);
+        }
+        return indices;
+    }
+
+    // When the backend opens: every change left by a process that has ended is undone; those whose
+    // process still runs (its change holds the adapter's lock) are its own. Says what was done, a
+    // line each; throws CommandError with the reasons when one cannot be undone.
+    std::string RecoverEveryUnfinished() {
+        std::string done;
+        std::string failed;
+        for (const int index : IndicesWithChanges()) {
+            try {
+                const std::optional<files::FileLock> adapterLock = files::FileLock::TryTake(ChangeFile(index).string());
+                if (!adapterLock) continue;
+                RemoveUnfinishedWriteOf(ChangeFile(index));
+                if (const std::optional<std::string> outcome = RecoverUnfinished(index); outcome && !outcome->empty())
+                    done += (done.empty() ? "" : "\n") + *outcome;
+            } catch (const std::exception& error) {
+                failed += (failed.empty() ? "" : "\n") + std::string(error.what());
+            }
+        }
+        if (!failed.empty()) throw CommandError(failed + (done.empty() ? "" : "\n" + done));
+        return done;
+    }
+
+    // Before a change, with the adapter's lock held: its change that a killed backend left is
+    // undone first.
+    void RequireNoneUnfinished(const std::string& adapter, int index) {
+        if (!RecoverUnfinished(index))
+            throw CommandError("nothing was changed: a change of adapter " + Quoted(adapter) +
+                               " by another process that still runs is unfinished");
+    }
+
+    // With the adapter's lock held: a change whose process has ended is undone, whichever step
+    // it reached: the adapter, the resolver and its entry of the state file are put back as they
+    // were before it. Says what it did; "" when there was none; nullopt when its process still runs.
+    std::optional<std::string> RecoverUnfinished(int index) {
+        const std::optional<UnfinishedChange> change = UnfinishedChange::Read(ChangeFile(index));
+        if (!change) return "";
+        if (change->owner.Alive()) return std::nullopt;
         const std::string what = "an unfinished change of adapter " + Quoted(change->adapter);
-        m_state.reset();
         std::string outcome = what + " was undone: the adapter is as it was before";
         KernelNetwork kernel = OpenKernel();
         if (Kernel("cannot read the adapters", [&] { return kernel.LinkIndex(change->adapter); }) != change->index) {
@@ -261,11 +331,12 @@ private:
             }
         }
         std::error_code ignored;
-        std::filesystem::remove(ChangeFile(), ignored);
+        std::filesystem::remove(ChangeFile(index), ignored);
         return outcome;
     }
 
-    // Puts the adapter's addresses, default routes, own DHCP client and the resolver back.
+    // Puts the adapter's addresses, default routes, own DHCP client, its entry of the state file
+    // and the resolver back.
     void Restore(KernelNetwork& kernel, const UnfinishedChange& change) {
         const int index = change.index;
         if (!change.ownClient) m_clients.StopOwn(change.adapter, index);
@@ -284,28 +355,46 @@ private:
             if (std::ranges::none_of(routes, [&](const auto& now) { return SameRoute(now, route); }))
                 Kernel("cannot add " + Describe(route), [&] { kernel.AddDefaultRoute(route); });
         if (change.ownClient && !m_clients.OwnServing(change.adapter, index)) m_clients.Start(change.adapter, index);
-        if (change.resolverServers) m_resolver.Write(*change.resolverServers);
-        WriteStateFile(StateFile(), change.stateBefore);
+
+        const files::FileLock stateLock = LockState();
+        AddressingState state = AddressingState::Load(StateFile());
+        state.adapters[change.adapter] = change.recordBefore;
+        // The change may have been cut short between the resolver and the state file.
+        if (change.dnsChanged) m_resolver.Write(state.AllDnsServers());
+        state.Save(StateFile());
     }
 
-    // Writes the resolver when the servers changed and saves the state; the journal is committed
-    // only when both succeeded.
-    void Commit(AddressingState next, ChangeJournal& journal) {
-        const std::vector<uint32_t> before = State().AllDnsServers();
-        const std::vector<uint32_t> after = next.AllDnsServers();
-        if (before != after) {
-            m_resolver.Write(after);
-            journal.Add([this, before] { m_resolver.Write(before); });
+    // The adapter's entry becomes after in the state as the file holds it now (other adapters'
+    // entries as other sessions left them), the resolver is written when the servers changed, and
+    // the journal is committed only when both succeeded.
+    void Commit(const std::string& adapter, const AdapterRecord& after, ChangeJournal& journal) {
+        const files::FileLock stateLock = LockState();
+        AddressingState state = AddressingState::Load(StateFile());
+        const std::vector<uint32_t> before = state.AllDnsServers();
+        state.adapters[adapter] = after;
+        const std::vector<uint32_t> now = state.AllDnsServers();
+        if (before != now) m_resolver.Write(now);
+        try {
+            state.Save(StateFile());
+        } catch (...) {
+            // Under the lock still: undone after it, the resolver would drop another session's servers.
+            if (before != now) {
+                try {
+                    m_resolver.Write(before);
+                } catch (const std::exception&) {
+                }
+            }
+            throw;
         }
-        next.Save(StateFile());
         journal.Commit();
-        m_state = std::move(next);
     }
+
+    static constexpr const char* kChangeFilePrefix = "addressing.change.";
+    static constexpr const char* kChangeFileSuffix = ".json";
 
     AddressingOptions m_options;
     DhcpClients m_clients;
     ResolverFile m_resolver;
-    std::optional<AddressingState> m_state;
 };
 
 Addressing::Addressing(AddressingOptions options) : m_impl(std::make_unique<Impl>(std::move(options))) {}

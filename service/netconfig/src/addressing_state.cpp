@@ -34,6 +34,26 @@ std::vector<uint32_t> AddressesOf(const json& list) {
 
 }  // namespace
 
+json EntryOf(const AdapterRecord& record) {
+    json entry = {{"dns", AddressList(record.dns)}};
+    if (record.stored)
+        entry["stored"] = {{"ip", FormatIpv4(record.stored->ip)},
+                           {"mask", FormatIpv4(record.stored->mask)},
+                           {"gateway", FormatIpv4(record.stored->gateway)},
+                           {"dns", AddressList(record.stored->dns)}};
+    return entry;
+}
+
+AdapterRecord RecordOf(const json& entry) {
+    AdapterRecord record;
+    record.dns = AddressesOf(entry.at("dns"));
+    if (!entry.contains("stored")) return record;
+    const json& stored = entry.at("stored");
+    record.stored = FixedConfig{AddressOf(stored.at("ip")), AddressOf(stored.at("mask")), AddressOf(stored.at("gateway")),
+                                AddressesOf(stored.at("dns"))};
+    return record;
+}
+
 std::vector<uint32_t> AddressingState::AllDnsServers() const {
     std::vector<uint32_t> servers;
     for (const auto& [name, record] : adapters)
@@ -48,14 +68,7 @@ AddressingState AddressingState::Load(const std::filesystem::path& file) {
         const std::optional<std::string> text = ReadStateFile(file);
         if (!text) return state;
         const json document = json::parse(*text);
-        for (const auto& [name, entry] : document.at("adapters").items()) {
-            AdapterRecord& record = state.adapters[name];
-            record.dns = AddressesOf(entry.at("dns"));
-            if (!entry.contains("stored")) continue;
-            const json& stored = entry.at("stored");
-            record.stored = FixedConfig{AddressOf(stored.at("ip")), AddressOf(stored.at("mask")),
-                                        AddressOf(stored.at("gateway")), AddressesOf(stored.at("dns"))};
-        }
+        for (const auto& [name, entry] : document.at("adapters").items()) state.adapters[name] = RecordOf(entry);
     } catch (const std::exception& error) {
         throw CommandError("the addressing state " + file.string() + " cannot be used (" + error.what() +
                            "); mend or remove it");
@@ -66,14 +79,7 @@ AddressingState AddressingState::Load(const std::filesystem::path& file) {
 std::string AddressingState::Text() const {
     json document = {{"adapters", json::object()}};
     for (const auto& [name, record] : adapters) {
-        if (record == AdapterRecord{}) continue;
-        json entry = {{"dns", AddressList(record.dns)}};
-        if (record.stored)
-            entry["stored"] = {{"ip", FormatIpv4(record.stored->ip)},
-                               {"mask", FormatIpv4(record.stored->mask)},
-                               {"gateway", FormatIpv4(record.stored->gateway)},
-                               {"dns", AddressList(record.stored->dns)}};
-        document["adapters"][name] = entry;
+        if (record != AdapterRecord{}) document["adapters"][name] = EntryOf(record);
     }
     return document.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
 }

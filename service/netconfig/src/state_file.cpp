@@ -27,9 +27,20 @@ void WriteAll(int descriptor, const std::string& content, const std::filesystem:
     }
 }
 
-std::filesystem::path TemporaryOf(const std::filesystem::path& file) { return file.string() + ".new"; }
-
 }  // namespace
+
+std::filesystem::path UnfinishedWriteOf(const std::filesystem::path& file) { return file.string() + ".new"; }
+
+files::FileLock LockStateFile(const std::filesystem::path& file, std::chrono::milliseconds wait) {
+    std::error_code error;
+    std::filesystem::create_directories(file.parent_path(), error);
+    if (error) Fail("nothing was changed: cannot create the folder of", file, error.value());
+    try {
+        return files::FileLock(file.string(), wait);
+    } catch (const files::FileError& refused) {
+        throw std::runtime_error(std::string("nothing was changed: ") + refused.what());
+    }
+}
 
 std::optional<std::string> ReadStateFile(const std::filesystem::path& file) {
     return files::ReadRegularFileIfPresent(file.string(), files::kMaxLinuxStateFileBytes);
@@ -37,14 +48,14 @@ std::optional<std::string> ReadStateFile(const std::filesystem::path& file) {
 
 void RemoveUnfinishedWriteOf(const std::filesystem::path& file) {
     std::error_code ignored;
-    std::filesystem::remove(TemporaryOf(file), ignored);
+    std::filesystem::remove(UnfinishedWriteOf(file), ignored);
 }
 
 void WriteStateFile(const std::filesystem::path& file, const std::string& content) {
     std::error_code error;
     std::filesystem::create_directories(file.parent_path(), error);
     if (error) Fail("cannot create the folder of", file, error.value());
-    const std::filesystem::path temporary = TemporaryOf(file);
+    const std::filesystem::path temporary = UnfinishedWriteOf(file);
     const int descriptor = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (descriptor < 0) Fail("cannot create", temporary, errno);
     try {

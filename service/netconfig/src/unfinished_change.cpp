@@ -27,12 +27,14 @@ void UnfinishedChange::Write(const std::filesystem::path& file) const {
     json routeList = json::array();
     for (const DefaultRouteEntry& route : routes)
         routeList.push_back({{"gateway", FormatIpv4(route.gateway)}, {"metric", route.metric}, {"protocol", route.protocol}});
-    json document = {{"adapter", adapter}, {"index", index}, {"addresses", addressList}, {"routes", routeList},
-                     {"ownClient", ownClient}, {"stateBefore", stateBefore}};
-    if (resolverServers) {
-        document["resolverServers"] = json::array();
-        for (const uint32_t server : *resolverServers) document["resolverServers"].push_back(FormatIpv4(server));
-    }
+    const json document = {{"owner", {{"pid", owner.pid}, {"started", owner.started}}},
+                           {"adapter", adapter},
+                           {"index", index},
+                           {"addresses", addressList},
+                           {"routes", routeList},
+                           {"ownClient", ownClient},
+                           {"recordBefore", EntryOf(recordBefore)},
+                           {"dnsChanged", dnsChanged}};
     try {
         WriteStateFile(file, document.dump(2, ' ', false, json::error_handler_t::replace) + "\n");
     } catch (const std::exception& error) {
@@ -51,6 +53,7 @@ std::optional<UnfinishedChange> UnfinishedChange::Read(const std::filesystem::pa
             return *parsed;
         };
         UnfinishedChange change;
+        change.owner = {document.at("owner").at("pid").get<pid_t>(), document.at("owner").at("started").get<uint64_t>()};
         change.adapter = document.at("adapter").get<std::string>();
         change.index = document.at("index").get<int>();
         for (const json& entry : document.at("addresses"))
@@ -61,11 +64,8 @@ std::optional<UnfinishedChange> UnfinishedChange::Read(const std::filesystem::pa
             change.routes.push_back({change.index, address(route.at("gateway")), route.at("metric").get<uint32_t>(),
                                      route.at("protocol").get<uint8_t>()});
         change.ownClient = document.at("ownClient").get<bool>();
-        change.stateBefore = document.at("stateBefore").get<std::string>();
-        if (document.contains("resolverServers")) {
-            change.resolverServers.emplace();
-            for (const json& server : document.at("resolverServers")) change.resolverServers->push_back(address(server));
-        }
+        change.recordBefore = RecordOf(document.at("recordBefore"));
+        change.dnsChanged = document.at("dnsChanged").get<bool>();
         return change;
     } catch (const std::exception& error) {
         throw CommandError("the unfinished change " + file.string() + " cannot be used (" + error.what() +

@@ -1,6 +1,7 @@
 // What puts an adapter back as it was before a change: written to the state folder (flushed to
 // disk, renamed into place) before the change's first step and removed once the change is kept,
-// so that a backend killed halfway finds it when it opens again.
+// so that a backend killed halfway finds it when it opens again. One per adapter, kept by the
+// process that makes the change: only that process's end lets another undo it.
 #pragma once
 
 #include <cstdint>
@@ -9,19 +10,21 @@
 #include <string>
 #include <vector>
 
+#include "addressing_state.h"
 #include "kernel_network.h"
+#include "process_identity.h"
 
 namespace service::netconfig {
 
 struct UnfinishedChange {
+    ProcessIdentity owner;                  // the process making the change
     std::string adapter;
     int index = 0;
     std::vector<Ipv4Entry> addresses;       // the adapter's IPv4 addresses before
     std::vector<DefaultRouteEntry> routes;  // its default routes before
     bool ownClient = false;                 // this backend's dhclient served it before
-    // The resolver's servers before, when the change rewrites them.
-    std::optional<std::vector<uint32_t>> resolverServers;
-    std::string stateBefore;  // the addressing state file before
+    AdapterRecord recordBefore;             // the adapter's entry of the addressing state before
+    bool dnsChanged = false;                // the change gives the adapter other name servers
 
     // Throws CommandError naming the file.
     void Write(const std::filesystem::path& file) const;

@@ -60,13 +60,13 @@ public:
 
     void Open() {
         std::scoped_lock lock(m_mutex);
+        const files::FileLock stateLock = LockState();
         RemoveUnfinishedWriteOf(m_options.stateFile);
-        if (const std::optional<FirewallState>& state = State()) {
+        if (const std::optional<FirewallState> state = LoadFirewallState(m_options.stateFile)) {
             const RuleInputs inputs = GatherInputs(*state, m_options.listeningSockets);
             Nft().Run(ReplaceTableCommands(*state, inputs));
-            m_inputs = inputs;
+            Installed(*state, inputs);
         }
-        StartWatching();
     }
 
     void Close() {
@@ -82,39 +82,42 @@ public:
             return PolicyDrops(Nft().List(std::string("list chain ") + kTableFamily + " " + kTableName + " input"));
         } catch (const CommandError&) {
             // The kernel answers listings only to an administrator: others are told what was installed.
-            const std::optional<FirewallState>& state = State();
+            const std::optional<FirewallState> state = LoadFirewallState(m_options.stateFile);
             return state && state->on;
         }
     }
 
+    // On the state as the file holds it now, under its lock: another session's change since this
+    // one last looked is kept.
     template <class Edit>
     void Change(Edit edit) {
         std::scoped_lock lock(m_mutex);
-        FirewallState next = State().value_or(FirewallState{});
+        const files::FileLock stateLock = LockState();
+        const std::optional<FirewallState> before = LoadFirewallState(m_options.stateFile);
+        FirewallState next = before.value_or(FirewallState{});
         edit(next);
-        Install(next);
-        StartWatching();
+        Install(before, next);
     }
 
     std::string ExceptionListXml() {
-        std::scoped_lock lock(m_mutex);
-        return ExceptionListAnswer(State().value_or(FirewallState{}));
+        return ExceptionListAnswer(LoadFirewallState(m_options.stateFile).value_or(FirewallState{}));
     }
 
     void Refresh() {
         std::scoped_lock lock(m_mutex);
+        const files::FileLock stateLock = LockState();
         RefreshLocked();
     }
 
 private:
-    // The saved state, read on first use; nullopt when the firewall was never set up here. An
-    // unusable state file is reported on every use until it is mended, and never overwritten.
-    const std::optional<FirewallState>& State() {
-        if (!m_loaded) {
-            m_state = LoadFirewallState(m_options.stateFile);
-            m_loaded = true;
+    // Only a caller with the right gets as far as the lock, so that one without it is told so.
+    files::FileLock LockState() const {
+        RequireRulesetRight();
+        try {
+            return LockStateFile(m_options.stateFile, m_options.lockWait);
+        } catch (const std::runtime_error& error) {
+            throw CommandError(error.what());
         }
-        return m_state;
     }
 
     NftSession& Nft() {
@@ -124,41 +127,48 @@ private:
 
     // The kernel first (atomic), then the state file; when the file cannot be written the table
     // is put back as it was.
-    void Install(const FirewallState& next) {
+    void Install(const std::optional<FirewallState>& before, const FirewallState& next) {
         const RuleInputs inputs = GatherInputs(next, m_options.listeningSockets);
         Nft().Run(ReplaceTableCommands(next, inputs));
         try {
             SaveFirewallState(next, m_options.stateFile);
         } catch (...) {
             try {
-                Nft().Run(m_state ? ReplaceTableCommands(*m_state, m_inputs) : RemoveTableCommands());
+                Nft().Run(before ? ReplaceTableCommands(*before, GatherInputs(*before, m_options.listeningSockets))
+                                 : RemoveTableCommands());
             } catch (const CommandError&) {
             }
             throw;
         }
-        m_state = next;
+        Installed(next, inputs);
+    }
+
+    // With m_mutex held: what the table was built from, and the watcher when it needs one.
+    void Installed(const FirewallState& state, const RuleInputs& inputs) {
         m_inputs = inputs;
-    }
-
-    void RefreshLocked() {
-        if (!m_state || !NeedsInputs(*m_state)) return;
-        RuleInputs inputs = GatherInputs(*m_state, m_options.listeningSockets);
-        if (inputs == m_inputs) return;
-        Nft().Run(ReplaceTableCommands(*m_state, inputs));
-        m_inputs = std::move(inputs);
-    }
-
-    // With m_mutex held. Once started the thread runs until Close.
-    void StartWatching() {
-        if (m_watcher.joinable() || !m_state || !NeedsInputs(*m_state) || m_options.refreshInterval.count() <= 0) return;
+        if (!NeedsInputs(state) || m_watcher.joinable() || m_options.refreshInterval.count() <= 0) return;
         m_watcher = std::jthread([this](std::stop_token stop) { Watch(stop); });
     }
 
+    // With both locks held: the table is rebuilt from the state file as it is now, when the ports
+    // or subnets its exceptions need are no longer those of the last build.
+    void RefreshLocked() {
+        const std::optional<FirewallState> state = LoadFirewallState(m_options.stateFile);
+        if (!state || !NeedsInputs(*state)) return;
+        RuleInputs inputs = GatherInputs(*state, m_options.listeningSockets);
+        if (inputs == m_inputs) return;
+        Nft().Run(ReplaceTableCommands(*state, inputs));
+        m_inputs = std::move(inputs);
+    }
+
+    // Once started the thread runs until Close. A round that finds another session changing the
+    // firewall is passed over: that change builds the table itself.
     void Watch(std::stop_token stop) {
         std::unique_lock lock(m_mutex);
         while (!m_wake.wait_for(lock, stop, m_options.refreshInterval, [] { return false; }) && !stop.stop_requested()) {
             try {
-                RefreshLocked();
+                if (const std::optional<files::FileLock> stateLock = files::FileLock::TryTake(m_options.stateFile.string()))
+                    RefreshLocked();
             } catch (const std::exception&) {
                 // Tried again at the next round; the table keeps the ports it had.
             }
@@ -169,9 +179,7 @@ private:
     std::mutex m_mutex;
     std::condition_variable_any m_wake;
     std::optional<NftSession> m_nft;
-    bool m_loaded = false;
-    std::optional<FirewallState> m_state;
-    RuleInputs m_inputs;
+    RuleInputs m_inputs;     // what this process last built the table from
     std::jthread m_watcher;  // last, so that it ends before the members it uses
 };
 

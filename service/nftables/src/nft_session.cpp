@@ -24,16 +24,21 @@ struct Outcome {
     std::string errors;
 };
 
+constexpr const char* kNoRight = "the ruleset is read and changed only with the right to administer the network (CAP_NET_ADMIN)";
+
+bool Permitted() {
+    try {
+        return HoldsNetworkAdminRight();
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
 // Runs one buffer and takes both buffered outputs, which rewinds them for the next run.
 Outcome RunBuffer(nft_ctx* context, const std::string& commands) {
     // Refused by the kernel, libnftables writes "Operation not permitted (you must be root)" to
     // the host's standard error, past its error buffer: a caller without the right never asks.
-    bool permitted = false;
-    try {
-        permitted = HoldsNetworkAdminRight();
-    } catch (const std::exception&) {
-    }
-    if (!permitted) return {false, "", "the ruleset is read and changed only with the right to administer the network (CAP_NET_ADMIN)"};
+    if (!Permitted()) return {false, "", kNoRight};
     const bool ok = nft_run_cmd_from_buffer(context, commands.c_str()) == 0;
     const char* output = nft_ctx_get_output_buffer(context);
     const char* errors = nft_ctx_get_error_buffer(context);
@@ -46,6 +51,10 @@ CommandError Refusal(std::string errors) {
 }
 
 }  // namespace
+
+void RequireRulesetRight() {
+    if (!Permitted()) throw Refusal(kNoRight);
+}
 
 NftSession::NftSession() : m_context(NewContext(0)), m_listContext(nullptr) {
     try {

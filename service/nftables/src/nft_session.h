@@ -10,6 +10,10 @@ struct nft_ctx;
 
 namespace service::nftables {
 
+// Throws CommandError, as a refused run does, unless this thread may change the ruleset: asked
+// before a change takes locks that a caller without the right cannot have.
+void RequireRulesetRight();
+
 class NftSession {
 public:
     // Throws CommandError when libnftables cannot make a context.

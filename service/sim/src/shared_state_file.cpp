@@ -1,7 +1,6 @@
 #include "shared_state_file.h"
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,6 +12,7 @@
 #include <vector>
 
 #include "files/bounds.h"
+#include "files/file_lock.h"
 #include "files/regular_file.h"
 #include "scenario_file.h"
 #include "service/command_error.h"
@@ -23,27 +23,16 @@ namespace {
 
 std::string SystemError() { return std::strerror(errno); }
 
-// Holds the state file's lock while it lives.
-class ExclusiveLock {
-public:
-    explicit ExclusiveLock(const std::string& statePath) {
-        const std::string path = statePath + ".lock";
-        m_fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666);
-        if (m_fd < 0) throw CommandError("the change was not made: the lock " + path + " cannot be opened: " + SystemError());
-        while (::flock(m_fd, LOCK_EX) != 0) {
-            if (errno == EINTR) continue;
-            const std::string reason = SystemError();
-            ::close(m_fd);
-            throw CommandError("the change was not made: the lock " + path + " cannot be taken: " + reason);
-        }
-    }
-    ~ExclusiveLock() { ::close(m_fd); }
-    ExclusiveLock(const ExclusiveLock&) = delete;
-    ExclusiveLock& operator=(const ExclusiveLock&) = delete;
+// Every process that runs the machine on the file may change it, whoever runs it.
+constexpr mode_t kLockMode = 0666;
 
-private:
-    int m_fd = -1;
-};
+files::FileLock LockOf(const std::string& statePath) {
+    try {
+        return files::FileLock(statePath, files::kLockWait, kLockMode);
+    } catch (const files::FileError& error) {
+        throw CommandError(std::string("the change was not made: ") + error.what());
+    }
+}
 
 void WriteAll(int fd, const std::string& text) {
     for (size_t done = 0; done < text.size();) {
@@ -73,7 +62,7 @@ void SharedStateFile::Refresh(Machine& machine, Millis now) {
 
 std::string SharedStateFile::Change(Machine& machine, Millis now, Part part,
                                     const std::function<std::string(Machine&)>& change) {
-    const ExclusiveLock lock(m_path);
+    const files::FileLock lock = LockOf(m_path);
     try {
         Refresh(machine, now);
     } catch (const ScenarioError& error) {

@@ -1,5 +1,6 @@
 // The state file, shared by every process that runs the simulated machine on it. A change runs
-// under an exclusive lock on "<file>.lock", on the machine as the file holds it, and is kept through
+// under an exclusive lock on "<file>.lock" (files::FileLock: waited for a few seconds at most, then
+// the change is refused), on the machine as the file holds it, and is kept through
 // a temporary file of its own that replaces the state atomically; a change that cannot be kept is
 // not made. Between changes the machine picks up what other processes wrote.
 #pragma once

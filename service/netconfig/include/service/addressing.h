@@ -3,15 +3,20 @@
 // adapter. Every change goes through rtnetlink or a program called with an argument vector; a
 // change that fails on the way is undone where the kernel allows, and answers the kernel's or the
 // program's text as a CommandError. What undoes a change is on disk before its first step, so that
-// a backend killed halfway puts the adapter back when it opens again. See docs/linux-changes.md.
+// a backend killed halfway puts the adapter back when it opens again. Several sessions may change
+// the machine at once: a change holds its adapter's lock throughout and reads and writes the state
+// file under that file's lock, so that no session loses or undoes what another one did. See
+// docs/linux-changes.md.
 #pragma once
 
+#include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
-#include <cstdint>
 #include <string>
 #include <vector>
 
+#include "files/file_lock.h"
 #include "service/addressing_params.h"
 
 namespace service::netconfig {
@@ -24,6 +29,9 @@ struct AddressingOptions {
     // The program dhclient runs on lease events; empty: netpages-dhcp-hook beside the library or
     // program that holds this code.
     std::filesystem::path dhcpHook;
+    // How long a change waits for another session's change of the same adapter, or of the state
+    // file, before it is refused.
+    std::chrono::milliseconds lockWait = files::kLockWait;
 };
 
 using service::AdapterSettings;
@@ -35,9 +43,10 @@ public:
     Addressing(const Addressing&) = delete;
     Addressing& operator=(const Addressing&) = delete;
 
-    // When the backend opens: a change that a killed backend left unfinished is finished or
-    // undone (every change does this first too). Says what was done, "" when nothing was left;
-    // throws CommandError when the adapter cannot be put back.
+    // When the backend opens: every change that a backend since ended left unfinished is undone
+    // (a change of an adapter does this first for that adapter too); one whose process still runs
+    // is left to it. Says what was done, "" when nothing was left; throws CommandError when an
+    // adapter cannot be put back.
     std::string Open();
 
     // SETDHCPENABLE: the adapter gets its address from a DHCP client (this backend's dhclient

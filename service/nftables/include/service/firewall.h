@@ -2,7 +2,9 @@
 // change rebuilds from the exceptions in one atomic transaction; on is policy drop in its input
 // chain (loopback, established and related traffic and ICMP always pass), off is policy accept.
 // The exceptions are kept in a state file and put back when the firewall opens after a restart.
-// No other table, chain or rule is ever touched. See docs/linux-changes.md.
+// Every session of the machine shares that file: a change reads it afresh under its lock and
+// writes it before letting go, and every query reads it afresh, so that no session undoes or hides
+// what another one did. No other table, chain or rule is ever touched. See docs/linux-changes.md.
 #pragma once
 
 #include <chrono>
@@ -13,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "files/file_lock.h"
 #include "service/firewall_params.h"
 
 namespace service::nftables {
@@ -61,10 +64,13 @@ struct FirewallOptions {
     std::function<std::vector<ListeningSocket>()> listeningSockets;
     // How often program ports and local subnets are looked at again while some exception needs them.
     std::chrono::milliseconds refreshInterval{2000};
+    // How long a change waits for another session's change of the firewall before it is refused.
+    std::chrono::milliseconds lockWait = files::kLockWait;
 };
 
-// Every change throws CommandError with the reason (nftables' own text where it refused) and then
-// has changed nothing, neither the kernel nor the state file.
+// Every change throws CommandError with the reason (nftables' own text where it refused, or another
+// session holding the lock longer than lockWait) and then has changed nothing, neither the kernel
+// nor the state file.
 class Firewall {
 public:
     explicit Firewall(FirewallOptions options = {});
