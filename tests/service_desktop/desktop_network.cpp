@@ -1,5 +1,6 @@
 #include "desktop_network.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -40,6 +41,8 @@ bool Build(Held& held, std::string& why) {
     options.managedInterfaces = {kDhcpLink, kFixedLink};
     DesktopSandbox& sandbox = DesktopSandbox::Shared(options);
     if (!sandbox.Start(why)) return false;
+    // What the backend keeps (the firewall's journal among it) stays in the sandbox too.
+    setenv("NETPAGES_LINUX_STATE", (sandbox.Folder() + "/state").c_str(), 1);
     for (const Arguments& step : std::vector<Arguments>{
              {"nmcli", "connection", "add", "type", "ethernet", "con-name", "np-fixed", "ifname", kFixedLink, "autoconnect",
               "no", "ipv4.method", "manual", "ipv4.addresses", "192.0.2.10/24", "ipv4.gateway", kFixedGateway,

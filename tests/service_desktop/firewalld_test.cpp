@@ -18,6 +18,7 @@
 
 #include "desktop_client.h"
 #include "desktop_network.h"
+#include "firewalld_checks.h"
 #include "managers/firewalld.h"
 #include "service/linux_backend.h"
 #include "test_sockets.h"
@@ -26,39 +27,6 @@ namespace netpages_test {
 namespace {
 
 using namespace std::chrono_literals;
-
-// What a connection from the peer to the fixed adapter's address meets: "open", "reject" (the
-// zone's reject answers at once) or "drop" (no answer within a second).
-std::string Probe(const PeerNamespace& peer, int port) {
-    std::string result = "drop";
-    peer.RunInside([&] {
-        const int fd = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_port = htons(static_cast<uint16_t>(port));
-        inet_pton(AF_INET, kFixedAddress, &address.sin_addr);
-        connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        pollfd wait{fd, POLLOUT, 0};
-        if (poll(&wait, 1, 1000) == 1) {
-            int error = 0;
-            socklen_t length = sizeof error;
-            getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length);
-            result = error == 0 ? "open" : "reject";
-        }
-        close(fd);
-    });
-    return result;
-}
-
-std::string FirewallCmd(const Arguments& arguments) {
-    Arguments command = {"firewall-cmd"};
-    command.insert(command.end(), arguments.begin(), arguments.end());
-    const CommandResult result = RunCommand(command, 20s);
-    EXPECT_EQ(result.status, 0) << result.errors;
-    std::string text = result.output;
-    while (!text.empty() && text.back() == '\n') text.pop_back();
-    return text;
-}
 
 // The exception list's port rows as "PORT PROTOCOL ACTION NAME" lines.
 std::string PortRows(service::Backend& backend) {
@@ -77,11 +45,6 @@ std::string PortRows(service::Backend& backend) {
         }
     }
     return rows;
-}
-
-std::string PortInfo(int port, const char* protocol, const char* name) {
-    return "<PortInfo><PortNum>" + std::to_string(port) + "</PortNum><IPProtocol>" + protocol + "</IPProtocol><Name>" +
-           name + "</Name></PortInfo>";
 }
 
 std::string PortSwitch(int port, const char* protocol, bool enabled) {
@@ -188,7 +151,11 @@ TEST(FirewalldBackend, ProgramExceptionIsAServiceOfOursWithTheProgramsPorts) {
 
 // Runs commands through the helper program as another user; one output line per command.
 std::vector<std::string> RunAs(const SandboxUser& user, const std::vector<std::string>& commandsAndParameters) {
-    Arguments command = {std::string(NETPAGES_DESKTOP_COMMAND)};
+    // A home of the user's own, for the journal of its changes.
+    const std::string home = DesktopSandbox::Shared().Folder() + "/home-" + std::to_string(user.uid);
+    std::filesystem::create_directories(home);
+    EXPECT_EQ(chown(home.c_str(), user.uid, user.uid), 0);
+    Arguments command = {"env", "HOME=" + home, std::string(NETPAGES_DESKTOP_COMMAND)};
     command.insert(command.end(), commandsAndParameters.begin(), commandsAndParameters.end());
     const CommandResult result = RunCommand(DesktopSandbox::AsUser(user, command), 30s);
     std::vector<std::string> lines;

@@ -101,6 +101,7 @@ private:
     managers::DesktopOptions DesktopSettings() {
         managers::DesktopOptions options = managers::DesktopOptionsFromEnvironment();
         options.listeningSockets = [this] { return m_listening.Read(); };
+        options.stateDirectory = StateDirectory();
         return options;
     }
 

@@ -38,7 +38,7 @@ bool NameContains(const char* remoteName, const char* part) { return remoteName 
         throw NotAuthorized("not authorized: " + message + " (" + manager + " asked polkit)");
     if (g_error_matches(error.get(), G_IO_ERROR, G_IO_ERROR_TIMED_OUT) || remoteName.find("NoReply") != std::string::npos ||
         remoteName.find("Timeout") != std::string::npos)
-        throw CommandError(manager + " did not answer " + method + " within " + SecondsText(timeLimit));
+        throw NoAnswer(manager + " did not answer " + method + " within " + SecondsText(timeLimit));
     if (remoteName.find("ServiceUnknown") != std::string::npos || remoteName.find("NameHasNoOwner") != std::string::npos ||
         g_error_matches(error.get(), G_IO_ERROR, G_IO_ERROR_CLOSED))
         throw CommandError(manager + " is not running any more (it left the system bus)");

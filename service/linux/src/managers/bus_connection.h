@@ -22,6 +22,12 @@ public:
     using CommandError::CommandError;
 };
 
+// A manager that did not answer within the time limit; it may still carry the call out later.
+class NoAnswer : public CommandError {
+public:
+    using CommandError::CommandError;
+};
+
 // Owns one GVariant reference.
 struct VariantRelease {
     void operator()(GVariant* value) const { g_variant_unref(value); }

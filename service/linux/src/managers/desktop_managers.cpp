@@ -117,8 +117,14 @@ void DesktopManagers::EnsureChosen() {
         m_networkManagerChanges = std::make_unique<NetworkManagerChanges>(*m_networkManager, m_options.activationLimit);
     }
     if (m_choice.dns == Owner::Resolved) m_resolved = std::make_unique<Resolved>(*m_bus);
-    if (m_choice.firewall == Owner::Firewalld)
-        m_firewalld = std::make_unique<Firewalld>(*m_bus, m_options.listeningSockets);
+    if (m_choice.firewall == Owner::Firewalld) {
+        m_firewalld = std::make_unique<Firewalld>(*m_bus, m_options.listeningSockets, m_options.stateDirectory);
+        try {
+            m_firewalld->Recover();  // a change a killed backend left halfway
+        } catch (const CommandError& error) {
+            OutputDebugString(FromUtf8("netpages linux backend: " + std::string(error.what()) + "\n"));
+        }
+    }
     std::string text = "netpages linux backend: " + ChoiceText(m_choice);
     if (!m_bus && m_options.choice.setting != "kernel") text += " (no system bus: " + why + ")";
     if (m_options.choice.setting == "kernel") text += " (NETPAGES_LINUX_MANAGER=kernel)";

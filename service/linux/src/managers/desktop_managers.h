@@ -6,6 +6,7 @@
 #pragma once
 
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -26,6 +27,8 @@ struct DesktopOptions {
     std::chrono::milliseconds activationLimit = kActivationTimeLimit;
     // The machine's listening sockets, for the ports of program exceptions.
     Firewalld::ListeningSockets listeningSockets;
+    // Where the firewall's unfinished change is journaled.
+    std::filesystem::path stateDirectory = "/var/lib/netpages";
 };
 
 // The options from the environment: NETPAGES_LINUX_MANAGER.

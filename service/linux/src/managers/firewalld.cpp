@@ -21,36 +21,18 @@ using nftables::PortKey;
 using nftables::Protocol;
 using PortList = std::vector<std::pair<std::string, std::string>>;  // (port, protocol) as firewalld has them
 
-constexpr const char* kPath = "/org/fedoraproject/FirewallD1";
 constexpr const char* kPortRecordPrefix = "netpages-port-";
 constexpr const char* kProgramPrefix = "netpages-app-";
-constexpr std::chrono::milliseconds kReloadTimeLimit{15000};
 
 // "Off": everything accepted first, before any of the zone's own rules.
 const std::vector<std::string> kOffRules = {
     R"(rule priority="-32768" family="ipv4" source address="0.0.0.0/0" accept)",
     R"(rule priority="-32768" family="ipv6" source address="::/0" accept)"};
 
-BusObject Main() { return {kFirewalldName, kPath, "org.fedoraproject.FirewallD1", "firewalld"}; }
-BusObject ZoneApi() { return {kFirewalldName, kPath, "org.fedoraproject.FirewallD1.zone", "firewalld"}; }
-BusObject Config() { return {kFirewalldName, std::string(kPath) + "/config", "org.fedoraproject.FirewallD1.config", "firewalld"}; }
-BusObject ConfigZone(const std::string& path) {
-    return {kFirewalldName, path, "org.fedoraproject.FirewallD1.config.zone", "firewalld"};
-}
-BusObject ConfigService(const std::string& path) {
-    return {kFirewalldName, path, "org.fedoraproject.FirewallD1.config.service", "firewalld"};
-}
-
-bool Says(const CommandError& error, const char* code) { return std::string(error.what()).find(code) != std::string::npos; }
-
-// A change that is in place already (or gone already) is what was asked for.
-void CallTolerant(BusConnection& bus, const BusObject& object, const char* method, GVariant* parameters) {
-    try {
-        bus.Call(object, method, parameters);
-    } catch (const CommandError& error) {
-        if (!Says(error, "ALREADY_ENABLED") && !Says(error, "NOT_ENABLED")) throw;
-    }
-}
+BusObject Main() { return FirewalldMain(); }
+BusObject ZoneApi() { return FirewalldZones(); }
+BusObject Config() { return FirewalldConfig(); }
+BusObject ConfigService(const std::string& path) { return FirewalldConfigService(path); }
 
 PortList Ports(GVariant* array) {
     PortList ports;
@@ -127,6 +109,20 @@ std::string RecordName(const PortKey& key) {
 }
 bool SameKey(const PortKey& a, const PortKey& b) { return a.port == b.port && a.protocol == b.protocol; }
 
+bool Says(const CommandError& error, const char* code) { return std::string(error.what()).find(code) != std::string::npos; }
+
+std::string PortItem(const PortKey& key) { return std::to_string(key.port) + "/" + ProtocolWord(key.protocol); }
+
+// A service definition of ours, as addService2 takes it.
+Variant ServiceSettings(const std::string& shortName, const std::string& description, const PortList& ports) {
+    GVariantBuilder settings;
+    g_variant_builder_init(&settings, G_VARIANT_TYPE("a{sv}"));
+    g_variant_builder_add(&settings, "{sv}", "short", g_variant_new_string(shortName.c_str()));
+    g_variant_builder_add(&settings, "{sv}", "description", g_variant_new_string(description.c_str()));
+    g_variant_builder_add(&settings, "{sv}", "ports", PortsVariant(ports));
+    return Own(g_variant_builder_end(&settings));
+}
+
 }  // namespace
 
 struct Firewalld::Row {
@@ -158,9 +154,18 @@ std::string ProgramServiceName(const std::string& path) {
     return kProgramPrefix + base.substr(0, 32) + "-" + hex;
 }
 
-Firewalld::Firewalld(BusConnection& bus, ListeningSockets listening, std::chrono::milliseconds refreshInterval)
-    : m_bus(bus), m_listening(std::move(listening)), m_refreshInterval(refreshInterval) {
+Firewalld::Firewalld(BusConnection& bus, ListeningSockets listening, std::filesystem::path stateFolder,
+                     std::chrono::milliseconds refreshInterval)
+    : m_bus(bus),
+      m_steps(bus, std::move(stateFolder)),
+      m_listening(std::move(listening)),
+      m_refreshInterval(refreshInterval) {
     m_refresher = std::thread([this] { RefreshLoop(); });
+}
+
+void Firewalld::Recover() {
+    std::lock_guard<std::mutex> hold(m_lock);
+    m_steps.Recover();
 }
 
 Firewalld::~Firewalld() {
@@ -206,42 +211,45 @@ std::vector<std::string> Firewalld::ConcernedZones() {
     return zones;
 }
 
+// On only while no zone holds our rules, at runtime or permanently: rules left in a zone the
+// interfaces have left would accept everything again once they return.
 bool Firewalld::IsOn() {
     std::lock_guard<std::mutex> hold(m_lock);
-    for (const std::string& zone : ConcernedZones()) {
-        gboolean open = FALSE;
-        Variant reply = m_bus.Call(ZoneApi(), "queryRichRule", g_variant_new("(ss)", zone.c_str(), kOffRules[0].c_str()));
-        g_variant_get(reply.get(), "(b)", &open);
-        if (!open) return true;
-    }
-    return false;
+    for (const bool permanent : {false, true})
+        for (const std::string& zone : m_steps.Zones(permanent))
+            for (const std::string& rule : kOffRules)
+                if (m_steps.Has({zone, permanent, ZoneItemKind::RichRule, rule})) return false;
+    return true;
 }
 
+// Off opens the zones concerned; on closes every zone, wherever the interfaces were before.
 void Firewalld::SetEnabled(bool on) {
     std::lock_guard<std::mutex> hold(m_lock);
-    const std::vector<std::string> zones = ConcernedZones();
-    for (const std::string& rule : kOffRules) SetRichRule(zones, rule, !on);
+    m_steps.Change([&] {
+        if (!on) {
+            for (const std::string& rule : kOffRules) SetRichRule(ConcernedZones(), rule, true);
+            return;
+        }
+        for (const bool permanent : {false, true})
+            for (const std::string& zone : m_steps.Zones(permanent))
+                for (const std::string& rule : kOffRules) m_steps.Set({zone, permanent, ZoneItemKind::RichRule, rule}, false);
+    });
+}
+
+// At runtime and in the permanent configuration alike.
+void Firewalld::SetZoneItem(const std::vector<std::string>& zones, ZoneItemKind kind, const std::string& item, bool in) {
+    for (const std::string& zone : zones)
+        for (const bool permanent : {false, true}) m_steps.Set({zone, permanent, kind, item}, in);
 }
 
 void Firewalld::SetRichRule(const std::vector<std::string>& zones, const std::string& rule, bool in) {
-    for (const std::string& zone : zones) {
-        Variant path = m_bus.Call(Config(), "getZoneByName", g_variant_new("(s)", zone.c_str()));
-        const gchar* zonePath = nullptr;
-        g_variant_get(path.get(), "(&o)", &zonePath);
-        if (in) {
-            CallTolerant(m_bus, ZoneApi(), "addRichRule", g_variant_new("(ssi)", zone.c_str(), rule.c_str(), 0));
-            CallTolerant(m_bus, ConfigZone(zonePath), "addRichRule", g_variant_new("(s)", rule.c_str()));
-        } else {
-            CallTolerant(m_bus, ZoneApi(), "removeRichRule", g_variant_new("(ss)", zone.c_str(), rule.c_str()));
-            CallTolerant(m_bus, ConfigZone(zonePath), "removeRichRule", g_variant_new("(s)", rule.c_str()));
-        }
-    }
+    SetZoneItem(zones, ZoneItemKind::RichRule, rule, in);
 }
 
 // Lets the port in: a zone port for scope any, else a rich rule per source.
 void Firewalld::OpenPort(const std::vector<std::string>& zones, const PortKey& key, const std::string& scope) {
     if (scope == "*") {
-        AddZonePort(zones, std::to_string(key.port), ProtocolWord(key.protocol));
+        SetZoneItem(zones, ZoneItemKind::Port, PortItem(key), true);
         return;
     }
     for (const std::string& source : ScopeSources(scope)) SetRichRule(zones, PortRuleText(key, source), true);
@@ -249,7 +257,7 @@ void Firewalld::OpenPort(const std::vector<std::string>& zones, const PortKey& k
 
 // Lets it in no more: its zone port and every rich rule that opens it.
 void Firewalld::ClosePort(const std::vector<std::string>& zones, const Row& row) {
-    if (row.zonePort) RemoveZonePort(zones, std::to_string(row.key.port), ProtocolWord(row.key.protocol));
+    if (row.zonePort) SetZoneItem(zones, ZoneItemKind::Port, PortItem(row.key), false);
     for (const std::string& rule : row.richRules) SetRichRule(zones, rule, false);
 }
 
@@ -334,68 +342,25 @@ std::vector<Firewalld::Program> Firewalld::Programs(const std::vector<std::strin
     return programs;
 }
 
-void Firewalld::AddZonePort(const std::vector<std::string>& zones, const std::string& port, const std::string& protocol) {
-    for (const std::string& zone : zones) {
-        CallTolerant(m_bus, ZoneApi(), "addPort", g_variant_new("(sssi)", zone.c_str(), port.c_str(), protocol.c_str(), 0));
-        Variant path = m_bus.Call(Config(), "getZoneByName", g_variant_new("(s)", zone.c_str()));
-        const gchar* zonePath = nullptr;
-        g_variant_get(path.get(), "(&o)", &zonePath);
-        CallTolerant(m_bus, ConfigZone(zonePath), "addPort", g_variant_new("(ss)", port.c_str(), protocol.c_str()));
-    }
-}
-
-void Firewalld::RemoveZonePort(const std::vector<std::string>& zones, const std::string& port, const std::string& protocol) {
-    for (const std::string& zone : zones) {
-        CallTolerant(m_bus, ZoneApi(), "removePort", g_variant_new("(sss)", zone.c_str(), port.c_str(), protocol.c_str()));
-        Variant path = m_bus.Call(Config(), "getZoneByName", g_variant_new("(s)", zone.c_str()));
-        const gchar* zonePath = nullptr;
-        g_variant_get(path.get(), "(&o)", &zonePath);
-        CallTolerant(m_bus, ConfigZone(zonePath), "removePort", g_variant_new("(ss)", port.c_str(), protocol.c_str()));
-    }
-}
-
 void Firewalld::SetZoneService(const std::vector<std::string>& zones, const std::string& service, bool in) {
     for (const std::string& zone : zones) {
-        Variant path = m_bus.Call(Config(), "getZoneByName", g_variant_new("(s)", zone.c_str()));
-        const gchar* zonePath = nullptr;
-        g_variant_get(path.get(), "(&o)", &zonePath);
-        if (!in) {
-            CallTolerant(m_bus, ZoneApi(), "removeService", g_variant_new("(ss)", zone.c_str(), service.c_str()));
-            CallTolerant(m_bus, ConfigZone(zonePath), "removeService", g_variant_new("(s)", service.c_str()));
-            continue;
-        }
+        const ZoneItem runtime{zone, false, ZoneItemKind::Service, service};
         try {
-            CallTolerant(m_bus, ZoneApi(), "addService", g_variant_new("(ssi)", zone.c_str(), service.c_str(), 0));
+            m_steps.Set(runtime, in);
+        } catch (const NoAnswer&) {
+            throw;
         } catch (const CommandError& error) {
-            if (!Says(error, "INVALID_SERVICE")) throw;
+            if (!in || !Says(error, "INVALID_SERVICE")) throw;
             // Defined in the permanent configuration only: the runtime learns it by a reload.
-            ReloadKeepingRuntime(zones);
-            CallTolerant(m_bus, ZoneApi(), "addService", g_variant_new("(ssi)", zone.c_str(), service.c_str(), 0));
+            m_steps.ReloadKeepingRuntime();
+            m_steps.Set(runtime, in);
         }
-        CallTolerant(m_bus, ConfigZone(zonePath), "addService", g_variant_new("(s)", service.c_str()));
+        m_steps.Set({zone, true, ZoneItemKind::Service, service}, in);
     }
-}
-
-std::string Firewalld::DefineService(const std::string& name, const std::string& shortName,
-                                     const std::string& description, const PortList& ports) {
-    GVariantBuilder settings;
-    g_variant_builder_init(&settings, G_VARIANT_TYPE("a{sv}"));
-    g_variant_builder_add(&settings, "{sv}", "short", g_variant_new_string(shortName.c_str()));
-    g_variant_builder_add(&settings, "{sv}", "description", g_variant_new_string(description.c_str()));
-    g_variant_builder_add(&settings, "{sv}", "ports", PortsVariant(ports));
-    Variant path = m_bus.Call(Config(), "addService2", g_variant_new("(sa{sv})", name.c_str(), &settings));
-    const gchar* servicePath = nullptr;
-    g_variant_get(path.get(), "(&o)", &servicePath);
-    return servicePath;
 }
 
 void Firewalld::UpdateServicePorts(const std::string& name, const PortList& ports) {
-    Variant path = m_bus.Call(Config(), "getServiceByName", g_variant_new("(s)", name.c_str()));
-    const gchar* servicePath = nullptr;
-    g_variant_get(path.get(), "(&o)", &servicePath);
-    const BusObject service = ConfigService(servicePath);
-    Variant reply = m_bus.Call(service, "getSettings2", nullptr);
-    Variant current = Own(g_variant_get_child_value(reply.get(), 0));
+    const Variant current = m_steps.ServiceSettings(name);
     GVariantBuilder settings;
     g_variant_builder_init(&settings, G_VARIANT_TYPE("a{sv}"));
     GVariantIter iter;
@@ -407,64 +372,13 @@ void Firewalld::UpdateServicePorts(const std::string& name, const PortList& port
         g_variant_unref(value);
     }
     g_variant_builder_add(&settings, "{sv}", "ports", PortsVariant(ports));
-    m_bus.Call(service, "update2", g_variant_new("(a{sv})", &settings));
+    m_steps.Define(name, Own(g_variant_builder_end(&settings)));
 }
 
 // Keeps (or drops) our record of a port exception: its name, and the exception while disabled.
 void Firewalld::SetPortRecord(const PortKey& key, const std::string& name, const std::string& scope, bool kept) {
-    const std::string record = RecordName(key);
-    try {
-        Variant path = m_bus.Call(Config(), "getServiceByName", g_variant_new("(s)", record.c_str()));
-        const gchar* servicePath = nullptr;
-        g_variant_get(path.get(), "(&o)", &servicePath);
-        // A kept record is written anew, so that its scope is the row's.
-        m_bus.Call(ConfigService(servicePath), "remove", nullptr);
-    } catch (const CommandError& error) {
-        if (!Says(error, "INVALID_SERVICE")) throw;
-    }
-    if (kept) DefineService(record, name, kRecordScope + scope, {{std::to_string(key.port), ProtocolWord(key.protocol)}});
-}
-
-// firewalld learns a new or changed service only by a reload, which drops what was changed at
-// runtime alone: that is read before and put back after, so the user loses nothing.
-void Firewalld::ReloadKeepingRuntime(const std::vector<std::string>& zones) {
-    struct RuntimeOnly {
-        std::string zone;
-        PortList ports;
-        std::vector<std::string> services;
-        std::vector<std::string> richRules;
-    };
-    std::vector<RuntimeOnly> kept;
-    for (const std::string& zone : zones) {
-        Variant runtimeReply = m_bus.Call(ZoneApi(), "getZoneSettings2", g_variant_new("(s)", zone.c_str()));
-        Variant runtime = Own(g_variant_get_child_value(runtimeReply.get(), 0));
-        Variant path = m_bus.Call(Config(), "getZoneByName", g_variant_new("(s)", zone.c_str()));
-        const gchar* zonePath = nullptr;
-        g_variant_get(path.get(), "(&o)", &zonePath);
-        Variant permanentReply = m_bus.Call(ConfigZone(zonePath), "getSettings2", nullptr);
-        Variant permanent = Own(g_variant_get_child_value(permanentReply.get(), 0));
-        RuntimeOnly only{zone, {}, {}, {}};
-        const PortList permanentPorts = Ports(Entry(permanent.get(), "ports").get());
-        for (const auto& port : Ports(Entry(runtime.get(), "ports").get()))
-            if (std::find(permanentPorts.begin(), permanentPorts.end(), port) == permanentPorts.end()) only.ports.push_back(port);
-        for (const char* key : {"services", "rules_str"}) {
-            const std::vector<std::string> permanentItems = Strings(Entry(permanent.get(), key).get());
-            for (std::string& item : Strings(Entry(runtime.get(), key).get()))
-                if (std::find(permanentItems.begin(), permanentItems.end(), item) == permanentItems.end())
-                    (std::string(key) == "services" ? only.services : only.richRules).push_back(std::move(item));
-        }
-        kept.push_back(std::move(only));
-    }
-    m_bus.Call(Main(), "reload", nullptr, kReloadTimeLimit);
-    for (const RuntimeOnly& only : kept) {
-        const char* zone = only.zone.c_str();
-        for (const auto& [port, protocol] : only.ports)
-            CallTolerant(m_bus, ZoneApi(), "addPort", g_variant_new("(sssi)", zone, port.c_str(), protocol.c_str(), 0));
-        for (const std::string& service : only.services)
-            CallTolerant(m_bus, ZoneApi(), "addService", g_variant_new("(ssi)", zone, service.c_str(), 0));
-        for (const std::string& rule : only.richRules)
-            CallTolerant(m_bus, ZoneApi(), "addRichRule", g_variant_new("(ssi)", zone, rule.c_str(), 0));
-    }
+    m_steps.Define(RecordName(key), kept ? ServiceSettings(name, kRecordScope + scope, {{std::to_string(key.port), ProtocolWord(key.protocol)}})
+                                         : nullptr);
 }
 
 PortList Firewalld::ProgramPorts(const std::string& path) {
@@ -482,90 +396,105 @@ PortList Firewalld::ProgramPorts(const std::string& path) {
 
 void Firewalld::AddPort(const nftables::PortException& exception) {
     std::lock_guard<std::mutex> hold(m_lock);
-    const std::vector<std::string> zones = ConcernedZones();
-    const PortKey key{exception.port, exception.protocol};
-    for (const Row& row : PortRows(zones))
-        if (SameKey(row.key, key)) throw CommandError("the port " + KeyText(key) + " is listed already");
-    SetPortRecord(key, exception.name, "*", true);
-    OpenPort(zones, key, "*");
+    m_steps.Change([&] {
+        const std::vector<std::string> zones = ConcernedZones();
+        const PortKey key{exception.port, exception.protocol};
+        for (const Row& row : PortRows(zones))
+            if (SameKey(row.key, key)) throw CommandError("the port " + KeyText(key) + " is listed already");
+        SetPortRecord(key, exception.name, "*", true);
+        OpenPort(zones, key, "*");
+    });
 }
 
 void Firewalld::RemovePort(const PortKey& key) {
     std::lock_guard<std::mutex> hold(m_lock);
-    const std::vector<std::string> zones = ConcernedZones();
-    for (const Row& row : PortRows(zones)) {
-        if (!SameKey(row.key, key)) continue;
-        if (!row.userService.empty())
-            throw CommandError("the port " + KeyText(key) + " is opened by the firewalld service \"" + row.userService +
-                               "\"; change it with firewall-config or firewall-cmd (nothing was changed)");
-        ClosePort(zones, row);
-        SetPortRecord(key, row.name, row.scope, false);
-        return;
-    }
-    throw CommandError("no port exception " + KeyText(key) + " is listed");
+    m_steps.Change([&] {
+        const std::vector<std::string> zones = ConcernedZones();
+        for (const Row& row : PortRows(zones)) {
+            if (!SameKey(row.key, key)) continue;
+            if (!row.userService.empty())
+                throw CommandError("the port " + KeyText(key) + " is opened by the firewalld service \"" + row.userService +
+                                   "\"; change it with firewall-config or firewall-cmd (nothing was changed)");
+            ClosePort(zones, row);
+            SetPortRecord(key, row.name, row.scope, false);
+            return;
+        }
+        throw CommandError("no port exception " + KeyText(key) + " is listed");
+    });
 }
 
 void Firewalld::SetPortsEnabled(const std::vector<nftables::PortSwitch>& switches) {
     std::lock_guard<std::mutex> hold(m_lock);
-    const std::vector<std::string> zones = ConcernedZones();
-    const std::vector<Row> rows = PortRows(zones);
-    std::vector<const Row*> targets;
-    for (const nftables::PortSwitch& change : switches) {
-        const auto row = std::find_if(rows.begin(), rows.end(), [&](const Row& r) { return SameKey(r.key, change.key) && r.userService.empty(); });
-        if (row == rows.end()) throw CommandError("no port exception " + KeyText(change.key) + " that netpages may change is listed; nothing was changed");
-        targets.push_back(&*row);
-    }
-    for (size_t i = 0; i < switches.size(); ++i) {
-        const PortKey& key = switches[i].key;
-        const Row& row = *targets[i];
-        if (switches[i].enabled == row.enabled) continue;
-        SetPortRecord(key, row.name, row.scope, true);
-        if (switches[i].enabled) OpenPort(zones, key, row.scope);
-        else ClosePort(zones, row);
-    }
+    m_steps.Change([&] {
+        const std::vector<std::string> zones = ConcernedZones();
+        const std::vector<Row> rows = PortRows(zones);
+        std::vector<const Row*> targets;
+        for (const nftables::PortSwitch& change : switches) {
+            const auto row = std::find_if(rows.begin(), rows.end(),
+                                          [&](const Row& r) { return SameKey(r.key, change.key) && r.userService.empty(); });
+            if (row == rows.end())
+                throw CommandError("no port exception " + KeyText(change.key) + " that netpages may change is listed; nothing was changed");
+            targets.push_back(&*row);
+        }
+        for (size_t i = 0; i < switches.size(); ++i) {
+            const PortKey& key = switches[i].key;
+            const Row& row = *targets[i];
+            if (switches[i].enabled == row.enabled) continue;
+            SetPortRecord(key, row.name, row.scope, true);
+            if (switches[i].enabled) OpenPort(zones, key, row.scope);
+            else ClosePort(zones, row);
+        }
+    });
 }
 
 void Firewalld::AddProgram(const std::string& path) {
     std::lock_guard<std::mutex> hold(m_lock);
     if (!std::filesystem::path(path).is_absolute())
         throw CommandError("the program \"" + path + "\" is not named by a full path");
-    const std::vector<std::string> zones = ConcernedZones();
-    for (const Program& program : Programs(zones))
-        if (program.path == path) throw CommandError("the program " + path + " is listed already");
-    const std::string name = ProgramServiceName(path);
-    DefineService(name, std::filesystem::path(path).filename().string(), path, ProgramPorts(path));
-    ReloadKeepingRuntime(zones);
-    SetZoneService(zones, name, true);
+    m_steps.Change([&] {
+        const std::vector<std::string> zones = ConcernedZones();
+        for (const Program& program : Programs(zones))
+            if (program.path == path) throw CommandError("the program " + path + " is listed already");
+        const std::string name = ProgramServiceName(path);
+        m_steps.Define(name, ServiceSettings(std::filesystem::path(path).filename().string(), path, ProgramPorts(path)));
+        m_steps.ReloadKeepingRuntime();
+        SetZoneService(zones, name, true);
+    });
     m_programsEnabled = true;
 }
 
+// Out of every zone it is in, then deleted; the reload that makes the runtime forget it is a
+// change of its own, so that undoing a cut-short one never needs the deleted service at runtime.
 void Firewalld::RemoveProgram(const std::string& path) {
     std::lock_guard<std::mutex> hold(m_lock);
-    const std::vector<std::string> zones = ConcernedZones();
-    for (const Program& program : Programs(zones)) {
-        if (program.path != path) continue;
-        SetZoneService(zones, program.service, false);
-        Variant servicePath = m_bus.Call(Config(), "getServiceByName", g_variant_new("(s)", program.service.c_str()));
-        const gchar* object = nullptr;
-        g_variant_get(servicePath.get(), "(&o)", &object);
-        m_bus.Call(ConfigService(object), "remove", nullptr);
-        return;
-    }
-    throw CommandError("no program exception " + path + " is listed");
+    m_steps.Change([&] {
+        for (const Program& program : Programs(ConcernedZones())) {
+            if (program.path != path) continue;
+            for (const bool permanent : {false, true})
+                for (const std::string& zone : m_steps.Zones(permanent))
+                    m_steps.Set({zone, permanent, ZoneItemKind::Service, program.service}, false);
+            m_steps.Define(program.service, nullptr);
+            return;
+        }
+        throw CommandError("no program exception " + path + " is listed");
+    });
+    m_steps.Change([&] { m_steps.ForgetDeletedServices(); });
 }
 
 void Firewalld::SetProgramsEnabled(const std::vector<nftables::ProgramSwitch>& switches) {
     std::lock_guard<std::mutex> hold(m_lock);
-    const std::vector<std::string> zones = ConcernedZones();
-    const std::vector<Program> programs = Programs(zones);
-    std::vector<std::string> services;
-    for (const nftables::ProgramSwitch& change : switches) {
-        const auto found = std::find_if(programs.begin(), programs.end(), [&](const Program& p) { return p.path == change.path; });
-        if (found == programs.end())
-            throw CommandError("no program exception " + change.path + " is listed; nothing was changed");
-        services.push_back(found->service);
-    }
-    for (size_t i = 0; i < switches.size(); ++i) SetZoneService(zones, services[i], switches[i].enabled);
+    m_steps.Change([&] {
+        const std::vector<std::string> zones = ConcernedZones();
+        const std::vector<Program> programs = Programs(zones);
+        std::vector<std::string> services;
+        for (const nftables::ProgramSwitch& change : switches) {
+            const auto found = std::find_if(programs.begin(), programs.end(), [&](const Program& p) { return p.path == change.path; });
+            if (found == programs.end())
+                throw CommandError("no program exception " + change.path + " is listed; nothing was changed");
+            services.push_back(found->service);
+        }
+        for (size_t i = 0; i < switches.size(); ++i) SetZoneService(zones, services[i], switches[i].enabled);
+    });
     m_programsEnabled = m_programsEnabled || std::any_of(switches.begin(), switches.end(), [](const auto& s) { return s.enabled; });
 }
 
@@ -598,16 +527,17 @@ void Firewalld::Refresh() {
 }
 
 void Firewalld::RefreshNow() {
-    const std::vector<std::string> zones = ConcernedZones();
-    bool changed = false;
-    for (const Program& program : Programs(zones)) {
-        if (!program.enabled) continue;
-        const PortList now = ProgramPorts(program.path);
-        if (now == program.ports) continue;
-        UpdateServicePorts(program.service, now);
-        changed = true;
-    }
-    if (changed) ReloadKeepingRuntime(zones);
+    m_steps.Change([&] {
+        bool changed = false;
+        for (const Program& program : Programs(ConcernedZones())) {
+            if (!program.enabled) continue;
+            const PortList now = ProgramPorts(program.path);
+            if (now == program.ports) continue;
+            UpdateServicePorts(program.service, now);
+            changed = true;
+        }
+        if (changed) m_steps.ReloadKeepingRuntime();
+    });
 }
 
 }  // namespace service::linux_system::managers

@@ -14,29 +14,32 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <filesystem>
 #include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "bus_connection.h"
+#include "firewalld_steps.h"
 #include "service/firewall.h"
 
 namespace service::linux_system::managers {
-
-inline constexpr const char* kFirewalldName = "org.fedoraproject.FirewallD1";
 
 class Firewalld {
 public:
     using ListeningSockets = std::function<std::vector<nftables::ListeningSocket>()>;
 
-    Firewalld(BusConnection& bus, ListeningSockets listening,
+    // The state folder keeps the journal of a change under way (firewalld_steps.h).
+    Firewalld(BusConnection& bus, ListeningSockets listening, std::filesystem::path stateFolder,
               std::chrono::milliseconds refreshInterval = std::chrono::milliseconds(2000));
     ~Firewalld();
     Firewalld(const Firewalld&) = delete;
     Firewalld& operator=(const Firewalld&) = delete;
 
+    // Undoes a change a killed backend left halfway; throws CommandError when firewalld does not
+    // let it (the next change tries again).
+    void Recover();
     bool IsOn();
     void SetEnabled(bool on);
     void AddPort(const nftables::PortException& exception);
@@ -58,22 +61,19 @@ private:
     std::vector<std::string> ConcernedZones();
     std::vector<Row> PortRows(const std::vector<std::string>& zones);
     std::vector<Program> Programs(const std::vector<std::string>& zones);
-    void AddZonePort(const std::vector<std::string>& zones, const std::string& port, const std::string& protocol);
-    void RemoveZonePort(const std::vector<std::string>& zones, const std::string& port, const std::string& protocol);
+    void SetZoneItem(const std::vector<std::string>& zones, ZoneItemKind kind, const std::string& item, bool in);
     void SetZoneService(const std::vector<std::string>& zones, const std::string& service, bool in);
     void SetPortRecord(const nftables::PortKey& key, const std::string& name, const std::string& scope, bool kept);
     void SetRichRule(const std::vector<std::string>& zones, const std::string& rule, bool in);
     void OpenPort(const std::vector<std::string>& zones, const nftables::PortKey& key, const std::string& scope);
     void ClosePort(const std::vector<std::string>& zones, const Row& row);
-    std::string DefineService(const std::string& name, const std::string& shortName, const std::string& description,
-                              const std::vector<std::pair<std::string, std::string>>& ports);
     void UpdateServicePorts(const std::string& name, const std::vector<std::pair<std::string, std::string>>& ports);
-    void ReloadKeepingRuntime(const std::vector<std::string>& zones);
     std::vector<std::pair<std::string, std::string>> ProgramPorts(const std::string& path);
     void RefreshNow();
     void RefreshLoop();
 
     BusConnection& m_bus;
+    FirewalldSteps m_steps;
     ListeningSockets m_listening;
     std::chrono::milliseconds m_refreshInterval;
     std::mutex m_lock;  // the commands and the refresh thread
