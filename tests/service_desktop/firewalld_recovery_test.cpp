@@ -53,9 +53,12 @@ struct CutShort {
 // each kill the backend opens again, and the zones must be as before or as after.
 void KillAtEveryMessage(const DesktopNetwork& network, const CutShort& test) {
     // A listener per connection: one never accepted fills its queue.
+    // Neither outcome drops a connection: an unanswered one meets firewalld still putting its
+    // rules in place after the reopening's reload, and is tried again for a while.
     const auto probe = [&] {
         const int listener = BoundSocket(SOCK_STREAM, kFixedAddress, test.port, true);
-        const std::string met = Probe(network.peer, test.port);
+        std::string met = Probe(network.peer, test.port);
+        for (int attempt = 0; met == "drop" && attempt < 3; ++attempt) met = Probe(network.peer, test.port);
         close(listener);
         return met;
     };
