@@ -285,4 +285,34 @@ TEST_F(SheetTest, EnterPressesOkAndEscapeCancelWhateverControlHasTheFocus) {
     EXPECT_TRUE(gui::PumpUntil([this] { return m_window && Model(IDCANCEL).visible; })) << "edit mode, the sheet open";
 }
 
+// Alt and a letter a label marks moves the keyboard focus to the control it names, on each page,
+// from wherever the focus was; the model knows it too.
+TEST_F(SheetTest, AltAndAMarkedLetterMovesTheFocusToTheLabelledControl) {
+    const struct {
+        int page;
+        int from;
+        int letter;
+        int to;
+    } cases[] = {
+        {0, IDOK, 'a', IDC_IPCONFIG_ADAPTER_LIST},
+        {1, IDC_MONITOR_CONNECTION_LIST, 'a', IDC_MONITOR_ADAPTER_LIST},
+        {kFirewallPage, IDC_FIREWALL_EXCEPTION_LIST, 'n', IDC_FIREWALL_PORT_NAME},
+    };
+    OpenSheet(SimulatedMachine());
+    for (const auto& c : cases) {
+        const std::string which = "page " + std::to_string(c.page + 1) + ", Alt+" + static_cast<char>(c.letter);
+        if (c.page > 0) ClickTab(c.page);
+        wxWindow& from = Window(c.from);
+        from.SetFocus();
+        ASSERT_TRUE(gui::PumpUntil([&from] { return wxWindow::FindFocus() == &from; })) << which;
+        gui::Press(c.letter, wxMOD_ALT);
+        wxWindow& target = Window(c.to);
+        EXPECT_TRUE(gui::PumpUntil([&target] {
+            wxWindow* focus = wxWindow::FindFocus();
+            return focus && (focus == &target || target.IsDescendant(focus));
+        })) << which;
+        EXPECT_EQ(ActivePage().Dialog()->FocusId(), c.to) << which;
+    }
+}
+
 }  // namespace

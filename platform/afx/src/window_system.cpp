@@ -20,6 +20,8 @@ void InstallWindowSystem(WindowSystem* system) {
     if (system) system->SetTextLanguage(TextLanguage());
 }
 
+const CString& CurrentTextLanguage() { return TextLanguage(); }
+
 void SetTextLanguage(const CString& code) {
     TextLanguage() = code;
     if (g_windowSystem) g_windowSystem->SetTextLanguage(code);

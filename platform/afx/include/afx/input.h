@@ -33,6 +33,11 @@ bool ClickRowText(CPropertyPage& page, int id, int row, bool additive = false);
 // Space on the focused row of a list with check boxes: toggles the box like a click on it.
 bool PressSpaceOnRow(CPropertyPage& page, int id, int row);
 
+// Alt and a letter: the visible control whose caption marks that letter (afx/mnemonics.h) acts as
+// a click on it does, a label or group box by moving the focus to the control it names. Nothing
+// happens (false) when no caption marks the letter or what it reaches is disabled or hidden.
+bool PressMnemonic(CPropertyPage& page, char16_t letter);
+
 enum class ListKey { Up, Down, PageUp, PageDown, Home, End, SelectAll };
 // A key in a list view. The arrows, Page Up/Down, Home and End move the focused row and select it
 // alone, or with extend (Shift) the rows from the anchor to it; SelectAll (Ctrl+A) selects every

@@ -52,6 +52,7 @@ void InstallWindowSystem(WindowSystem* system);
 WindowSystem& CurrentWindowSystem();
 // The pages' language, for the installed window system and any installed later.
 void SetTextLanguage(const CString& code);
+const CString& CurrentTextLanguage();
 
 }  // namespace afx
 
