@@ -56,11 +56,11 @@ TEST(Mnemonics, EachPageMarksItsLettersOnceInBothLanguagesAndEachReachesItsContr
     // Beside the module in the build folder, where the English language file is.
     afx::SetHostExecutablePath(FromUtf8((fs::path(NETPAGES_MODULE_PATH).parent_path() / "netpages-host").string()));
     const afx::ResourceSet resources{kNetpagesResources, kNetpagesResourceCount};
-    // In template order: the network page's adapter, addresses and DNS servers, the monitor's
-    // adapter list and local connections, the firewall's program, port name and port.
+    // In template order: the network page's automatic address, addresses and DNS servers, the
+    // monitor's adapter list and local connections, the firewall's program, port name and port.
     const struct { const char* language; const char* pages[3]; } cases[] = {
-        {"", {"AIUDPE", "AL", "PNR"}},
-        {"English", {"AIUDPE", "AL", "PNR"}},
+        {"", {"OIUDPE", "AL", "PNR"}},
+        {"English", {"OIUDPE", "AL", "PNR"}},
     };
     for (const auto& c : cases) {
         std::ofstream(settings) << "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Corvana\\Telvix]\nLanguage=" << c.language << "\n";

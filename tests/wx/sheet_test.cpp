@@ -294,14 +294,19 @@ TEST_F(SheetTest, AltAndAMarkedLetterMovesTheFocusToTheLabelledControl) {
         int letter;
         int to;
     } cases[] = {
-        {0, IDOK, 'a', IDC_IPCONFIG_ADAPTER_LIST},
         {1, IDC_MONITOR_CONNECTION_LIST, 'a', IDC_MONITOR_ADAPTER_LIST},
         {kFirewallPage, IDC_FIREWALL_EXCEPTION_LIST, 'n', IDC_FIREWALL_PORT_NAME},
+        // In edit mode, where the network page's boxes take input: the box is clicked.
+        {0, IDC_IPCONFIG_ADAPTER_LIST, 'o', IDC_IPCONFIG_AUTO_IP},
     };
     OpenSheet(SimulatedMachine());
     for (const auto& c : cases) {
         const std::string which = "page " + std::to_string(c.page + 1) + ", Alt+" + static_cast<char>(c.letter);
-        if (c.page > 0) ClickTab(c.page);
+        ClickTab(c.page);
+        if (c.page == 0) {
+            gui::Click(Window(IDOK));  // Modify
+            ASSERT_TRUE(gui::PumpUntil([this] { return Model(IDCANCEL).visible; })) << which;
+        }
         wxWindow& from = Window(c.from);
         from.SetFocus();
         ASSERT_TRUE(gui::PumpUntil([&from] { return wxWindow::FindFocus() == &from; })) << which;
