@@ -30,6 +30,9 @@ netpages-headless runs the pages from a file of user actions without a
 display.")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${CMAKE_BINARY_DIR}/bin)
+# Beside what the libraries need: wx's own translations, so that stock buttons speak the pages'
+# language.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "wx3.2-i18n")
 # DHCP changes run dhclient; the module's own texts are Chinese; --host goes through ssh, and the
 # kernel path reaches root through pkexec. Suggested only: pkexec would bring polkit's daemon.
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "isc-dhcp-client, fonts-wqy-microhei, openssh-client, pkexec")

@@ -88,13 +88,18 @@ for manual in netpages netpages-headless netpages-bridge; do
   [ -z "$warnings" ] || fail "man $manual: $warnings"
   LC_ALL=C.UTF-8 MANWIDTH=80 man -l "$file" | grep "^NAME" >/dev/null || fail "man $manual renders empty"
 done
-hints=$(desktop-file-validate /usr/share/applications/netpages.desktop)
+component=io.github.netpages.netpages
+hints=$(desktop-file-validate /usr/share/applications/$component.desktop)
 [ -z "$hints" ] || fail "the menu entry: $hints"
-# The component is named netpages, as its command and menu entry: there is no domain of its own
-# to give it a reverse-DNS name.
-appstreamcli validate --no-net --strict --override=cid-desktopapp-is-not-rdns=pedantic \
-  /usr/share/metainfo/netpages.metainfo.xml >/dev/null ||
-  fail "the AppStream metadata: $(appstreamcli validate --no-net --pedantic /usr/share/metainfo/netpages.metainfo.xml)"
+metainfo=/usr/share/metainfo/$component.metainfo.xml
+report=$(appstreamcli validate --no-net --strict --pedantic "$metainfo") || fail "the AppStream metadata: $report"
+[ "$report" = "✔ Validation was successful." ] || fail "the AppStream metadata: $report"
+# Each screenshot the metadata names is installed under the same name.
+mapfile -t shots < <(grep -o 'screenshots/[^<]*\.png' "$metainfo")
+((${#shots[@]} > 0)) || fail "the AppStream metadata names no screenshot"
+for shot in "${shots[@]}"; do
+  file "/usr/share/netpages/$shot" | grep 'PNG image' >/dev/null || fail "the screenshot $shot is not installed"
+done
 
 echo "package check: apt-get purge"
 purge

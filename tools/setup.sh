@@ -7,7 +7,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   libpugixml-dev nlohmann-json3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  libwxgtk3.2-dev libgtk-3-dev libxtst-dev xvfb xauth xdotool fonts-wqy-microhei
+  libwxgtk3.2-dev wx3.2-i18n libgtk-3-dev libxtst-dev xvfb xauth xdotool fonts-wqy-microhei
   libnftables-dev libpcap-dev libmnl-dev
   iproute2 nftables dnsmasq-base isc-dhcp-client strace time
   clang libclang-rt-14-dev

@@ -13,7 +13,7 @@ CString Text(const CString& languageFile, const char16_t* key, const char16_t* c
 }  // namespace
 
 afx::SheetTexts LoadSheetTexts() {
-    const CString file = LanguageFileOfSetting();
+    const CString file = PagesLanguageFile();
     afx::SheetTexts texts;
     texts.close = Text(file, u"IDS_SHEETCLOSE", u"关闭");
     texts.unappliedQuestion = Text(file, u"IDS_SHEETUNAPPLIEDMSG", u"“%s”页上的更改尚未应用。关闭之前要应用这些更改吗？");

@@ -23,6 +23,7 @@
 #include <wx/init.h>
 
 #include "afx/debug_output.h"
+#include "afx/window_system.h"
 #include "command_line.h"
 #include "host_session.h"
 #include "product_identity.h"
@@ -86,17 +87,18 @@ bool InstallRemoteBackend(const std::string& program) {
     return true;
 }
 
-int RunHost(const std::string& program, const Options& options) {
-    wxTheApp->SetAppName("netpages");
-    if (options.debugOutput) afx::DebugOutput::Instance().SetEcho(true);
+// GTK's own texts (the file chooser's) come from the desktop's catalogs in the languages LANGUAGE
+// lists; before GTK starts, that list becomes the pages' language, which the module chose as it
+// was loaded.
+void SpeakThePagesLanguage() {
+    const CString language = afx::CurrentTextLanguage();
+    if (!language.IsEmpty()) setenv("LANGUAGE", ToUtf8(language).c_str(), 1);
+}
+
+int RunHost(const std::string& program, HostSession& session, const Options& options) {
     wxui::InstallCompactStyle();
     wxui::WxWindowSystem windows;
-    HostSession session;
     std::string error;
-    if (!session.Load(options.module, error)) {
-        std::fprintf(stderr, "%s: %s\n", program.c_str(), error.c_str());
-        return 2;
-    }
     wxui::SheetWindow* sheet = session.OpenSheet(windows, wxTheApp->GetAppDisplayName(), error);
     if (!sheet) {
         std::fprintf(stderr, "%s: %s\n", program.c_str(), error.c_str());
@@ -141,12 +143,22 @@ int main(int argc, char** argv) {
         setenv("NETPAGES_REMOTE", options.host.c_str(), 1);
         if (!InstallRemoteBackend(program)) return 2;
     }
+    if (options.debugOutput) afx::DebugOutput::Instance().SetEcho(true);
+    HostSession session;
+    std::string error;
+    if (!session.Load(options.module, error)) {
+        std::fprintf(stderr, "%s: %s\n", program.c_str(), error.c_str());
+        return 2;
+    }
+    SpeakThePagesLanguage();
     wxApp::SetInstance(new wxApp);
     if (!wxEntryStart(argc, argv)) {
         std::fprintf(stderr, "%s: cannot open the display\n", program.c_str());
         return 2;
     }
-    const int status = RunHost(program, options);
+    wxTheApp->SetAppName("netpages");
+    const int status = RunHost(program, session, options);
+    session.Close();
     wxEntryCleanup();
     return status;
 }

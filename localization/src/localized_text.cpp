@@ -2,14 +2,24 @@
 
 #include "afx/debug_output.h"
 #include "afx/resources.h"
+#include "afx/window_system.h"
 #include "language/LanguageLibrary.h"
 #include "localization/language_setting.h"
 #include "localization/module_state.h"
 
+namespace {
+
+// The language of the module's own texts, the string table.
+const CString kStringTableLanguage = _T("zh_CN");
+
+}  // namespace
+
 void ResolveLanguageFile() {
-    g_strLanguageFile = LanguageFileOfSetting();
+    g_strLanguageFile = PagesLanguageFile();
     tagReadXmlInfo info;
     GetXmlFileInfo(g_strLanguageFile, &info);
+    // The window system's own texts (stock buttons, the file dialog) follow the pages'.
+    afx::SetTextLanguage(g_strLanguageFile.IsEmpty() ? kStringTableLanguage : info.strLanguageCode);
 }
 
 CString LoadLocalizedText(const CString& languageFile, UINT stringId, const CString& key) {

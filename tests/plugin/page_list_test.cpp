@@ -6,6 +6,7 @@
 
 #include "afx/module_path.h"
 #include "counting_backend.h"
+#include "desktop_environment.h"
 #include "headless/headless_window_system.h"
 #include "localization/module_state.h"
 #include "plugin/module_lifecycle.h"
@@ -30,6 +31,9 @@ class PageListTest : public ::testing::Test {
 protected:
     void SetUp() override {
         g_log = &m_log;
+        // Without a language setting the pages speak the locale's language: here the module's own.
+        DesktopEnvironment::Locale({{"LANG", "zh_CN.UTF-8"}});
+        setenv("XDG_CONFIG_HOME", "/nonexistent", 1);
         service::InstallBackend(std::make_unique<CountingBackend>(m_counts));
         ASSERT_TRUE(plugin::ModuleAttach(&m_resources));
     }
@@ -50,6 +54,7 @@ protected:
         });
     }
 
+    DesktopEnvironment m_environment;
     headless::HeadlessWindowSystem m_windows;
     const afx::ResourceSet m_resources{kNetpagesResources, kNetpagesResourceCount};
     ServiceCounts m_counts;

@@ -48,7 +48,7 @@ TEST_F(StringTable, TrickyTextsAreExact) {
         {IDS_FORMAT_CONFIRM_DELETE_PROGRAM, "确定要删除选中的例外程序 \"%s\" ？"},
         {IDS_FORMAT_CONFIRM_DELETE_PORT, "确定要删除选中的例外端口 %s ？"},
         {13267, "此设置阻止所有外部源连接到计算机，除了在“例外”列表上选择的例外。"},
-        {13286, "自动获得 IP 地址"},
+        {13286, "自动获得 IP 地址(&O)"},
     };
     for (const auto& c : cases) EXPECT_STREQ(Text(c.id), c.text) << c.id;
 }

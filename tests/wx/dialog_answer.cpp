@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <wx/control.h>
 #include <wx/dialog.h>
 #include <wx/msgdlg.h>
 #include <wx/generic/msgdlgg.h>
@@ -18,6 +19,11 @@ DialogAnswer::DialogAnswer(wxui::WxWindowSystem& windows, int buttonId, int read
     Start(kPollMs);
 }
 
+wxString DialogAnswer::ButtonLabel(int id) const {
+    const auto it = m_buttonLabels.find(id);
+    return it == m_buttonLabels.end() ? wxString() : it->second;
+}
+
 bool DialogAnswer::Done() const { return m_answered && m_windows.OpenDialog() != m_dialog; }
 
 void DialogAnswer::Notify() {
@@ -32,6 +38,8 @@ void DialogAnswer::Notify() {
             m_style = box->GetMessageDialogStyle();
         }
         m_caption = dialog->GetTitle();
+        for (int id : {wxID_OK, wxID_CANCEL})
+            if (wxWindow* shown = dialog->FindWindow(id)) m_buttonLabels[id] = wxControl::RemoveMnemonics(shown->GetLabel());
         wxWindow* focused = wxWindow::FindFocus();
         m_focusedButton = focused ? focused->GetId() : 0;
         m_shownForMs = 0;

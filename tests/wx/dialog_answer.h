@@ -2,6 +2,8 @@
 // then clicks one of its buttons. Keeps what the dialog said for the test to look at.
 #pragma once
 
+#include <map>
+
 #include <wx/string.h>
 #include <wx/timer.h>
 
@@ -20,6 +22,8 @@ public:
     long Style() const { return m_style; }
     // The ID of the button that had the keyboard focus when the dialog showed.
     int FocusedButton() const { return m_focusedButton; }
+    // What a button of the dialog said, without its mnemonic mark; empty for none.
+    wxString ButtonLabel(int id) const;
 
 private:
     void Notify() override;
@@ -33,6 +37,7 @@ private:
     wxString m_message, m_caption;
     long m_style = 0;
     int m_focusedButton = 0;
+    std::map<int, wxString> m_buttonLabels;
 };
 
 // Fails the test when a modal dialog stays open unanswered, and closes it the safe way, so that

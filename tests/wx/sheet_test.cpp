@@ -394,4 +394,39 @@ TEST_F(SheetTest, EnterPressesThePagesButtonForTheFocusedControlAndNeverClosesTh
     EXPECT_TRUE(gui::PumpUntil([this] { return m_window && Model(IDCANCEL).visible; })) << "edit mode, the sheet open";
 }
 
+// Alt and a letter a label marks moves the keyboard focus to the control it names, on each page,
+// from wherever the focus was; the model knows it too.
+TEST_F(SheetTest, AltAndAMarkedLetterMovesTheFocusToTheLabelledControl) {
+    const struct {
+        int page;
+        int from;
+        int letter;
+        int to;
+    } cases[] = {
+        {1, IDC_MONITOR_CONNECTION_LIST, 'a', IDC_MONITOR_ADAPTER_LIST},
+        {kFirewallPage, IDC_FIREWALL_EXCEPTION_LIST, 'n', IDC_FIREWALL_PORT_NAME},
+        // In edit mode, where the network page's boxes take input: the box is clicked.
+        {0, IDC_IPCONFIG_ADAPTER_LIST, 'o', IDC_IPCONFIG_AUTO_IP},
+    };
+    OpenSheet(SimulatedMachine());
+    for (const auto& c : cases) {
+        const std::string which = "page " + std::to_string(c.page + 1) + ", Alt+" + static_cast<char>(c.letter);
+        ClickTab(c.page);
+        if (c.page == 0) {
+            gui::Click(Window(IDOK));  // Modify
+            ASSERT_TRUE(gui::PumpUntil([this] { return Model(IDCANCEL).visible; })) << which;
+        }
+        wxWindow& from = Window(c.from);
+        from.SetFocus();
+        ASSERT_TRUE(gui::PumpUntil([&from] { return wxWindow::FindFocus() == &from; })) << which;
+        gui::Press(c.letter, wxMOD_ALT);
+        wxWindow& target = Window(c.to);
+        EXPECT_TRUE(gui::PumpUntil([&target] {
+            wxWindow* focus = wxWindow::FindFocus();
+            return focus && (focus == &target || target.IsDescendant(focus));
+        })) << which;
+        EXPECT_EQ(ActivePage().Dialog()->FocusId(), c.to) << which;
+    }
+}
+
 }  // namespace

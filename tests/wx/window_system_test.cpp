@@ -5,6 +5,7 @@
 #include <wx/app.h>
 #include <wx/filedlg.h>
 
+#include "afx/window_system.h"
 #include "dialog_answer.h"
 #include "gui_input.h"
 #include "probe_sheet.h"
@@ -64,6 +65,25 @@ TEST_F(WindowSystemTest, MessageBoxAnswers) {
         EXPECT_EQ(person.Caption(), "netpages") << "a box without caption has the product's name";
         EXPECT_EQ((person.Style() & wxCANCEL) != 0, c.type == MB_OKCANCEL);
     }
+}
+
+// The box's buttons speak the pages' language, in wx's own translation.
+TEST_F(WindowSystemTest, TheButtonsOfABoxSpeakThePagesLanguage) {
+    const struct { const char16_t* language; const char* ok; const char* cancel; } cases[] = {
+        {u"zh_CN", "确认(O)", "取消(C)"},
+        {u"en", "OK", "Cancel"},
+    };
+    for (const auto& c : cases) {
+        afx::SetTextLanguage(c.language);
+        int answer = 0;
+        Page().onPush = [&] { answer = AfxMessageBox(u"Text", MB_OKCANCEL); };
+        DialogAnswer person(m_windows, wxID_CANCEL);
+        gui::Click(Window(ProbePage::kPush));
+        ASSERT_TRUE(gui::PumpUntil([&] { return answer != 0; }));
+        EXPECT_EQ(person.ButtonLabel(wxID_OK).utf8_string(), c.ok);
+        EXPECT_EQ(person.ButtonLabel(wxID_CANCEL).utf8_string(), c.cancel);
+    }
+    afx::SetTextLanguage(u"zh_CN");
 }
 
 // A long text comes in lines a reader can follow, and the box shows the icon its type names.

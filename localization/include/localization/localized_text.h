@@ -11,6 +11,7 @@ CString LoadLocalizedText(const CString& languageFile, UINT stringId, const CStr
 // keeps the template's (no trace line: most controls have none).
 CString LocalizedTemplateCaption(UINT dialogId, int controlId);
 
-// Resolves g_strLanguageFile from the host's "Language" setting; leaves it empty when the setting
-// is missing, too long or not a plain folder name.
+// Resolves g_strLanguageFile from the host's "Language" setting, or, without one, from the
+// desktop's locale (Chinese: the string table; any other: English); leaves it empty when the
+// setting is too long or not a plain folder name. Tells the window system the pages' language.
 void ResolveLanguageFile();

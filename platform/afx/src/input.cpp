@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "afx/mnemonics.h"
 #include "afx/property_page.h"
 
 namespace afx::input {
@@ -159,6 +160,19 @@ bool SetIpField(CPropertyPage& page, int id, int field, int value) {
 }
 
 bool ClickRowCheckBox(CPropertyPage& page, int id, int row) { return ToggleRowBox(page, id, row); }
+
+bool PressMnemonic(CPropertyPage& page, char16_t letter) {
+    DialogModel* dialog = page.Dialog();
+    if (!dialog || letter == 0) return false;
+    const char16_t wanted = Mnemonic(CString(std::u16string{u'&', letter}));
+    for (auto& control : dialog->Controls()) {
+        if (!control->visible || !TakesMnemonic(control->kind) || Mnemonic(control->text) != wanted) continue;
+        const Control* target = MnemonicTarget(*dialog, *control);
+        if (!target) return false;
+        return target == control.get() ? Click(page, target->id) : Focus(page, target->id);
+    }
+    return false;
+}
 
 bool PressListKey(CPropertyPage& page, int id, ListKey key, bool extend, int rowsPerPage, const std::vector<int>& shownOrder) {
     Control* list = Usable(page, id, ControlKind::ListView);

@@ -15,9 +15,20 @@ namespace {
 
 RegistryKey g_localMachine{"HKEY_LOCAL_MACHINE"};
 
-std::string SettingsFile() {
+std::string MachineSettingsFile() {
     const char* file = std::getenv("NETPAGES_REGISTRY");
     return file && *file ? file : "/etc/netpages/registry.ini";
+}
+
+// The person's own settings, where the desktop keeps configuration: $XDG_CONFIG_HOME, or
+// ~/.config when that is unset or not an absolute path (which the desktop's rules ignore).
+// Empty when there is no home to find it in.
+std::string UserSettingsFile() {
+    const char* config = std::getenv("XDG_CONFIG_HOME");
+    if (config && config[0] == '/') return std::string(config) + "/netpages/registry.ini";
+    const char* home = std::getenv("HOME");
+    if (home && home[0] == '/') return std::string(home) + "/.config/netpages/registry.ini";
+    return {};
 }
 
 std::string Trim(const std::string& text) {
@@ -33,9 +44,10 @@ bool SameKey(const std::string& a, const std::string& b) {
     return true;
 }
 
-// The raw value of name under the section named key; false when absent.
-bool FindValue(const std::string& key, const std::string& name, std::string& value) {
-    const std::optional<std::string> text = afx::ReadSettingsText(SettingsFile());
+// The raw value of name under the section named key in one settings file; false when absent.
+bool FindValueIn(const std::string& file, const std::string& key, const std::string& name, std::string& value) {
+    if (file.empty()) return false;
+    const std::optional<std::string> text = afx::ReadSettingsText(file);
     if (!text) return false;
     std::istringstream in(*text);
     std::string line;
@@ -54,6 +66,11 @@ bool FindValue(const std::string& key, const std::string& name, std::string& val
         }
     }
     return false;
+}
+
+// A value the person set wins over the machine's.
+bool FindValue(const std::string& key, const std::string& name, std::string& value) {
+    return FindValueIn(UserSettingsFile(), key, name, value) || FindValueIn(MachineSettingsFile(), key, name, value);
 }
 
 }  // namespace

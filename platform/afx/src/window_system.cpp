@@ -8,9 +8,24 @@
 namespace afx {
 namespace {
 WindowSystem* g_windowSystem = nullptr;
+// Set by the module's attach, which may come before or after the host installs its window system.
+CString& TextLanguage() {
+    static CString language;
+    return language;
+}
+}  // namespace
+
+void InstallWindowSystem(WindowSystem* system) {
+    g_windowSystem = system;
+    if (system) system->SetTextLanguage(TextLanguage());
 }
 
-void InstallWindowSystem(WindowSystem* system) { g_windowSystem = system; }
+const CString& CurrentTextLanguage() { return TextLanguage(); }
+
+void SetTextLanguage(const CString& code) {
+    TextLanguage() = code;
+    if (g_windowSystem) g_windowSystem->SetTextLanguage(code);
+}
 
 WindowSystem& CurrentWindowSystem() {
     if (!g_windowSystem) {

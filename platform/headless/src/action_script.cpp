@@ -1,6 +1,7 @@
 #include "headless/action_script.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <limits>
 #include <map>
@@ -24,6 +25,7 @@ enum class Arg {
     Open,     // "open"
     Add,      // "add"
     Key,      // a list key: up, down, pageup, pagedown, home, end (each also with "shift+"), ctrl+a, delete
+    Letter,   // one letter or digit, as pressed with Alt
 };
 
 struct Verb {
@@ -48,6 +50,7 @@ const std::map<std::string, Verb>& Verbs() {
         {"key", {2, {Number, Key}}},
         {"enter", {1, {Number}}},
         {"close", {0, {}}},
+        {"alt", {1, {Letter}}},
         {"advance", {1, {Number}}},
         {"answer", {1, {Result, Open, Number}}},
         {"file", {1, {Button, Text}}},
@@ -139,6 +142,7 @@ std::string Refusal(Arg kind, const std::string& word) {
     case Arg::Button: return word == "ok" || word == "cancel" ? "" : "ok or cancel";
     case Arg::Open: return word == "open" ? "" : "open";
     case Arg::Add: return word == "add" ? "" : "add";
+    case Arg::Letter: return word.size() == 1 && std::isalnum(static_cast<unsigned char>(word[0])) ? "" : "one letter or digit";
     case Arg::Key:
         return word == "delete" || ListKeyOf(word).known
                    ? ""
@@ -188,6 +192,7 @@ bool Input(CPropertyPage& page, const Action& action) {
     if (v == "space") return in::PressSpaceOnRow(page, Int(a[0]), Int(a[1]));
     if (v == "key") return ListKeyInput(page, Int(a[0]), a[1]);
     if (v == "enter") return in::PressEnter(page, Int(a[0]));
+    if (v == "alt") return in::PressMnemonic(page, static_cast<char16_t>(a[0][0]));
     if (v == "ipaddress") {
         // A person types the four numbers from the left, leaving each field in turn.
         std::string text = a[1] + ".";

@@ -1,5 +1,9 @@
 #include "wxui/page_view.h"
 
+#include <cctype>
+
+#include <wx/toplevel.h>
+
 #include "afx/input.h"
 #include "afx/property_page.h"
 #include "control_views.h"
@@ -39,11 +43,17 @@ void PageView::Build() {
     }
     dialog->SetObserver(this);
     m_windows.SetPageWindow(Page(), this);
+    // The whole window's keys: a mnemonic works also while the tabs or the sheet's buttons
+    // have the focus. Bound after the sheet's own handler, so it sees them first.
+    m_keysFrom = wxGetTopLevelParent(this);
+    if (m_keysFrom) m_keysFrom->Bind(wxEVT_CHAR_HOOK, &PageView::OnMnemonicKey, this);
 }
 
 void PageView::Detach() {
     if (!IsBuilt()) return;
     m_context->acceptingInput = false;
+    if (m_keysFrom) m_keysFrom->Unbind(wxEVT_CHAR_HOOK, &PageView::OnMnemonicKey, this);
+    m_keysFrom = nullptr;
     if (afx::DialogModel* dialog = Page().Dialog()) dialog->SetObserver(nullptr);
     m_windows.SetPageWindow(Page(), nullptr);
     // The windows go first: while they go they may still ask their views about the model.
@@ -97,6 +107,14 @@ ControlView* PageView::ViewOf(const afx::Control& control) {
         m_lastViewOf = {&control, it != m_viewOf.end() ? it->second : nullptr};
     }
     return m_lastViewOf.second;
+}
+
+// A key no caption of the shown page marks goes on, to the sheet and GTK's own mnemonics.
+void PageView::OnMnemonicKey(wxKeyEvent& event) {
+    const int key = event.GetKeyCode();
+    const bool altLetter = event.GetModifiers() == wxMOD_ALT && key > 0 && key < 128 && std::isalnum(key);
+    if (!altLetter || !IsShownOnScreen() || !afx::input::PressMnemonic(Page(), static_cast<char16_t>(std::toupper(key))))
+        event.Skip();
 }
 
 void PageView::ApplyFocus() {

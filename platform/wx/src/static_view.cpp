@@ -26,8 +26,10 @@ public:
     }
 
 private:
+    // Measured as shown: a mnemonic's mark takes no room.
     void ShowText() {
-        m_label->SetLabel(WrapText(ToWx(m_model.text), m_label->GetSize().x, *m_label));
+        const TextWidthOf shownWidth = [this](const wxString& line) { return m_label->GetTextExtent(wxControl::RemoveMnemonics(line)).x; };
+        m_label->SetLabel(WrapText(ToWx(m_model.text), m_label->GetSize().x, shownWidth));
     }
 
     wxStaticText* m_label;

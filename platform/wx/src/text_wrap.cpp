@@ -67,8 +67,4 @@ wxString WrapText(const wxString& text, int maxWidth, const TextWidthOf& widthOf
     return wrapped;
 }
 
-wxString WrapText(const wxString& text, int maxWidth, const wxWindow& window) {
-    return WrapText(text, maxWidth, [&window](const wxString& line) { return window.GetTextExtent(line).x; });
-}
-
 }  // namespace wxui

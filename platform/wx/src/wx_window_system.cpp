@@ -8,6 +8,7 @@
 #include <wx/msgdlg.h>
 #include <wx/generic/msgdlgg.h>
 #include <wx/toplevel.h>
+#include <wx/translation.h>
 #include <wx/utils.h>
 
 #include "modal_dialogs.h"
@@ -97,6 +98,18 @@ int WxWindowSystem::FileDialog(const afx::FileDialogRequest& request, CString& p
     if (RunModal(dialog, wxID_CANCEL) != wxID_OK) return IDCANCEL;
     path = WithDefaultExtension(request, FromWx(dialog.GetPath()));
     return IDOK;
+}
+
+// Only wx's catalog changes, not the process's locale: numbers and dates keep the desktop's form.
+void WxWindowSystem::SetTextLanguage(const CString& code) {
+    if (code.IsEmpty()) {
+        wxTranslations::Set(nullptr);
+        return;
+    }
+    auto translations = std::make_unique<wxTranslations>();
+    translations->SetLanguage(ToWx(code));
+    translations->AddStdCatalog();
+    wxTranslations::Set(translations.release());
 }
 
 void WxWindowSystem::Sleep(UINT ms) { wxMilliSleep(ms); }

@@ -45,6 +45,10 @@ bool PressKeyOnList(CPropertyPage& page, int id, WORD virtualKey);
 bool PressEnter(CPropertyPage& page, int id);
 // The push button Enter in control id presses; 0 when none.
 int EnterButton(CPropertyPage& page, int id);
+// Alt and a letter: the visible control whose caption marks that letter (afx/mnemonics.h) acts as
+// a click on it does, a label or group box by moving the focus to the control it names. Nothing
+// happens (false) when no caption marks the letter or what it reaches is disabled or hidden.
+bool PressMnemonic(CPropertyPage& page, char16_t letter);
 
 enum class ListKey { Up, Down, PageUp, PageDown, Home, End, SelectAll };
 // A key in a list view. The arrows, Page Up/Down, Home and End move the focused row and select it

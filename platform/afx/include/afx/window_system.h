@@ -47,10 +47,17 @@ public:
     // Pixels per dialog unit, times 4 (horizontal) and 8 (vertical).
     virtual int DialogUnitX4() = 0;
     virtual int DialogUnitY8() = 0;
+    // The language of the pages' texts (a code such as zh_CN or en; empty: not known), so that
+    // the window system's own texts, as on stock buttons and in the file dialog, speak it too.
+    virtual void SetTextLanguage(const CString& code) { (void)code; }
 };
 
+// Installing a window system tells it the text language set last.
 void InstallWindowSystem(WindowSystem* system);
 WindowSystem& CurrentWindowSystem();
+// The pages' language, for the installed window system and any installed later.
+void SetTextLanguage(const CString& code);
+const CString& CurrentTextLanguage();
 
 }  // namespace afx
 

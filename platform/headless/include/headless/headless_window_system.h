@@ -66,6 +66,9 @@ public:
     int TextWidth(const CString& text) override;
     int DialogUnitX4() override { return 7; }
     int DialogUnitY8() override { return 13; }
+    // The language the stock texts of a real window system would speak.
+    void SetTextLanguage(const CString& code) override { m_textLanguage = code; }
+    const CString& TextLanguage() const { return m_textLanguage; }
 
 private:
     struct Timer {
@@ -84,6 +87,7 @@ private:
     DialogAnswer m_current;
     std::vector<ShownDialog> m_shown;
     std::vector<std::string> m_failures;
+    CString m_textLanguage;
 };
 
 }  // namespace headless

@@ -1,7 +1,8 @@
 // The window of one property page: the page's controls at their template rectangles, in dialog
 // units of the template's font, each shown from the control model and kept up to date as the
 // model changes. The panel exists from the start, sized from the template; its controls are made
-// when the sheet first shows the page and has created the page's window.
+// when the sheet first shows the page and has created the page's window. Alt and a letter reach
+// the control whose caption marks it while the page is shown, wherever the focus is in its window.
 #pragma once
 
 #include <memory>
@@ -11,6 +12,7 @@
 
 #include "afx/control_model.h"
 
+#include <wx/event.h>
 #include <wx/panel.h>
 
 class CPropertyPage;
@@ -50,6 +52,7 @@ public:
 private:
     void ControlChanged(afx::Control& control, afx::Change change) override;
     void ApplyFocus();
+    void OnMnemonicKey(wxKeyEvent& event);
     ControlView* ViewOf(const afx::Control& control);
 
     std::unique_ptr<PageContext> m_context;
@@ -58,6 +61,7 @@ private:
     std::unordered_map<const afx::Control*, ControlView*> m_viewOf;
     std::pair<const afx::Control*, ControlView*> m_lastViewOf{nullptr, nullptr};
     bool m_focusPending = false;
+    wxWindow* m_keysFrom = nullptr;  // the window whose keys the page watches for mnemonics
 };
 
 }  // namespace wxui

@@ -7,14 +7,10 @@
 
 #include <wx/string.h>
 
-class wxWindow;
-
 namespace wxui {
 
 using TextWidthOf = std::function<int(const wxString&)>;
 
 wxString WrapText(const wxString& text, int maxWidth, const TextWidthOf& widthOf);
-// Measured in the window's font.
-wxString WrapText(const wxString& text, int maxWidth, const wxWindow& window);
 
 }  // namespace wxui

@@ -1,7 +1,8 @@
 // The window system on wxWidgets. Page timers are wxTimers on real time, per page and ID, and
 // exist only while the page's window does. Message boxes and the open-file dialog are real modal
 // dialogs; their nested event loops keep the timers running, as the pages expect. List texts are
-// measured, and dialog units computed, in the font of the page the sheet is showing.
+// measured, and dialog units computed, in the font of the page the sheet is showing. wx's stock
+// texts (button labels, the file dialog's) are translated into the pages' language.
 #pragma once
 
 #include <map>
@@ -54,6 +55,8 @@ public:
     int TextWidth(const CString& text) override;
     int DialogUnitX4() override { return m_units.baseX; }
     int DialogUnitY8() override { return m_units.baseY; }
+    // Loads wx's own catalog for the language, before the sheet makes its buttons.
+    void SetTextLanguage(const CString& code) override;
 
 private:
     struct OpenModal {
