@@ -37,12 +37,14 @@ protected:
     }
     void TearDown() override { fs::remove_all(m_dir); }
 
-    // Runs the actions after the sheet opened on its first page. registry: the host's settings file
-    // (/nonexistent: none, the module's Chinese texts).
-    Session Run(const std::string& actions, const std::string& registry = "/nonexistent") const {
+    // Runs the actions after the sheet opened on its first page, on a desktop whose locale is
+    // Chinese. registry: the host's settings file (empty: none, the module's Chinese texts).
+    Session Run(const std::string& actions, const std::string& settings = "") const {
+        const std::string registry = settings.empty() ? (m_dir / "no-settings.ini").string() : settings;
         std::ofstream(m_dir / "s.actions") << "show 0\n" << actions;
         fs::remove(m_dir / "s.log");
-        const std::string command = "env -u NETPAGES_SIM_SCENARIO -u NETPAGES_SIM_STATE NETPAGES_SERVICE=sim NETPAGES_REGISTRY='" +
+        const std::string command = "env -u NETPAGES_SIM_SCENARIO -u NETPAGES_SIM_STATE LANGUAGE=zh_CN XDG_CONFIG_HOME='" + m_dir.string() +
+                                    "' NETPAGES_SERVICE=sim NETPAGES_REGISTRY='" +
                                     registry + "' NETPAGES_SERVICE_LOG='" + (m_dir / "s.log").string() + "' timeout 60 '" +
                                     NETPAGES_HEADLESS "' --actions '" + (m_dir / "s.actions").string() + "' > '" +
                                     (m_dir / "out").string() + "' 2> '" + (m_dir / "err").string() + "'";
@@ -141,7 +143,7 @@ TEST_F(SheetClosing, TheQuestionSpeaksThePagesLanguage) {
         std::string text;
         std::vector<std::string> buttons;
     } cases[] = {
-        {"Chinese", "/nonexistent", "“网络配置”页上的更改尚未应用。关闭之前要应用这些更改吗？", {"应用", "放弃", "返回"}},
+        {"Chinese", "", "“网络配置”页上的更改尚未应用。关闭之前要应用这些更改吗？", {"应用", "放弃", "返回"}},
         {"English", NETPAGES_EXAMPLES "/registry.ini",
          "The changes on the page “Network configuration” have not been applied yet. Apply them before closing?",
          {"Apply", "Discard", "Go back"}},
