@@ -232,13 +232,14 @@ bool ActionScript::Parse(std::istream& in, std::string& error) {
     return true;
 }
 
-json ActionScript::Run(afx::PropertySheet& sheet, HeadlessWindowSystem& system) const {
+json ActionScript::Run(afx::PropertySheet& sheet, HeadlessWindowSystem& system, const DumpExtras& extras) const {
     json dumps = json::array();
     json refused = json::array();
     auto dump = [&](const std::string& label) {
         json state = DumpSheet(sheet, system);
         state["label"] = label;
         state["refused"] = refused;
+        if (extras) extras(state);
         dumps.push_back(std::move(state));
     };
     for (const Action& action : m_actions) {
