@@ -1,5 +1,6 @@
 #include "host_session.h"
 
+#include "service_notice_watch.h"
 #include "wxui/sheet_window.h"
 
 HostSession::~HostSession() { Close(); }
@@ -14,7 +15,9 @@ wxui::SheetWindow* HostSession::OpenSheet(wxui::WxWindowSystem& windows, const w
         return nullptr;
     }
     m_sheet = std::make_unique<afx::PropertySheet>(pages);
-    return new wxui::SheetWindow(*m_sheet, windows, title);
+    auto* sheet = new wxui::SheetWindow(*m_sheet, windows, title);
+    WatchServiceFailures(*sheet, m_machine);
+    return sheet;
 }
 
 void HostSession::Close() {

@@ -10,7 +10,8 @@
 // "Service" setting (docs/service.md). --screenshots shows each page in turn, writes
 // DIR/page-N.png (making DIR), prints the absolute paths and exits. --debug-output also writes
 // the debugger output to standard error (as NETPAGES_DEBUG_OUTPUT=stderr does). --host shows
-// that machine through ssh (docs/bridge.md) and names it in the window title.
+// that machine through ssh (docs/bridge.md) and names it in the window title. A bar above the
+// tabs tells the service's reason for the last failed query or change (docs/gui.md).
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -77,6 +78,7 @@ int RunHost(const std::string& program, const Options& options) {
     wxui::InstallCompactStyle();
     wxui::WxWindowSystem windows;
     HostSession session;
+    session.SetMachine(options.host);
     std::string error;
     if (!session.Load(options.module, error)) {
         std::fprintf(stderr, "%s: %s\n", program.c_str(), error.c_str());

@@ -15,6 +15,7 @@
 
 namespace wxui {
 
+class NoticeBar;
 class PageView;
 class WxWindowSystem;
 
@@ -29,6 +30,8 @@ public:
     int ActivePage() const;
     PageView& View(int index) const { return *m_views.at(static_cast<size_t>(index)); }
     int PageCount() const { return static_cast<int>(m_views.size()); }
+    // The bar above the tabs that tells why a query or change failed.
+    NoticeBar& Notice() const { return *m_notice; }
 
 private:
     void AddPages();
@@ -42,6 +45,7 @@ private:
     afx::PropertySheet& m_sheet;
     WxWindowSystem& m_windows;
     std::vector<PageView*> m_views;  // owned by the book
+    NoticeBar* m_notice = nullptr;   // owned by the window
     bool m_tornDown = false;
 };
 
