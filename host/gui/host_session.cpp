@@ -1,6 +1,7 @@
 #include "host_session.h"
 
 #include "sheet_texts.h"
+#include "service_notice_watch.h"
 #include "wxui/sheet_window.h"
 
 HostSession::~HostSession() { Close(); }
@@ -15,7 +16,9 @@ wxui::SheetWindow* HostSession::OpenSheet(wxui::WxWindowSystem& windows, const w
         return nullptr;
     }
     m_sheet = std::make_unique<afx::PropertySheet>(pages);
-    return new wxui::SheetWindow(*m_sheet, windows, title, LoadSheetTexts());
+    auto* sheet = new wxui::SheetWindow(*m_sheet, windows, title, LoadSheetTexts());
+    WatchServiceFailures(*sheet, m_machine);
+    return sheet;
 }
 
 void HostSession::Close() {

@@ -24,10 +24,13 @@ public:
     HostSession(const HostSession&) = delete;
     HostSession& operator=(const HostSession&) = delete;
 
+    // The machine the pages show, named in the notice bar ("" for this one).
+    void SetMachine(std::string machine) { m_machine = std::move(machine); }
     // False with a message in error when the module or its export cannot be found.
     bool Load(const std::string& modulePath, std::string& error);
-    // Asks the module for its pages and makes a sheet window over them, not yet shown; null with
-    // a message when the module hands over none. The pages of an earlier sheet are destroyed.
+    // Asks the module for its pages and makes a sheet window over them, not yet shown, whose
+    // notice bar tells the service's failures; null with a message when the module hands over
+    // none. The pages of an earlier sheet are destroyed.
     wxui::SheetWindow* OpenSheet(wxui::WxWindowSystem& windows, const wxString& title, std::string& error);
     // Destroys the pages the window left, then unloads the module.
     void Close();
@@ -35,4 +38,5 @@ public:
 private:
     ModuleLoader m_module;
     std::unique_ptr<afx::PropertySheet> m_sheet;
+    std::string m_machine;
 };

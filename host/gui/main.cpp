@@ -10,7 +10,8 @@
 // "Service" setting (docs/service.md). --screenshots shows each page in turn, writes
 // DIR/page-N.png (making DIR), prints the absolute paths and exits. --debug-output also writes
 // the debugger output to standard error (as NETPAGES_DEBUG_OUTPUT=stderr does). --host shows
-// that machine through ssh (docs/bridge.md) and names it in the window title.
+// that machine through ssh (docs/bridge.md) and names it in the window title. A bar above the
+// tabs tells the service's reason for the last failed query or change (docs/gui.md).
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -98,6 +99,7 @@ void SpeakThePagesLanguage() {
 int RunHost(const std::string& program, HostSession& session, const Options& options) {
     wxui::InstallCompactStyle();
     wxui::WxWindowSystem windows;
+    session.SetMachine(options.host);
     std::string error;
     wxui::SheetWindow* sheet = session.OpenSheet(windows, wxTheApp->GetAppDisplayName(), error);
     if (!sheet) {

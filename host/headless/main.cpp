@@ -8,8 +8,10 @@
 // (without FILE: shows each page once) and prints the list of state dumps as JSON. The command
 // service backend: the simulated machine with --simulate, else NETPAGES_SERVICE, else the host's
 // "Service" setting (docs/service.md); --host answers from that machine through ssh
-// (docs/bridge.md) and names it in every dump. Exit status 1 when the session did not go as
-// scripted (a dialog nobody expected, an answer left over, an input refused).
+// (docs/bridge.md) and names it in every dump. Every dump carries the service's reason for the
+// last failed query or change that stands ("notice"). Exit status 1 when the session did not go
+// as scripted (a dialog nobody expected, an answer left over, an input refused) or the machine
+// could not be reached (said on standard error, even when no page showed a message).
 //
 // --hosts runs the same session against every machine of LIST, N at a time (default 4), and
 // prints one entry per machine (docs/headless.md); the exit status is the number of machines
@@ -35,6 +37,7 @@
 #include "service/backend.h"
 #include "service_choice.h"
 #include "sheet_texts.h"
+#include "service_notice.h"
 #include "session_backend.h"
 
 namespace {
@@ -167,16 +170,19 @@ int Run(int argc, char** argv) {
     nlohmann::json dumps;
     {
         afx::PropertySheet sheet(pages);
-        dumps = script.Run(sheet, windows, LoadSheetTexts());
+        dumps = script.Run(sheet, windows, LoadSheetTexts(), [](nlohmann::json& dump) { dump["notice"] = ServiceNotice(); });
     }
     module.Unload();
+    const std::optional<std::string> unreachable = UnreachableReason();
     service::InstallBackend(nullptr);  // its clock is this session's, which ends here
     if (!options.host.empty()) {
         for (nlohmann::json& dump : dumps) dump["machine"] = options.host;
     }
     // Every text is UTF-8 by now; one that is not (a file name from the disk) is mended, not fatal.
     std::cout << dumps.dump(options.pretty ? 2 : -1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
-    return SessionWentAsScripted(dumps) ? 0 : 1;
+    // What was shown was not read from the machine.
+    if (unreachable) std::fprintf(stderr, "netpages-headless: the machine could not be reached: %s\n", unreachable->c_str());
+    return SessionWentAsScripted(dumps) && !unreachable ? 0 : 1;
 }
 
 }  // namespace

@@ -29,7 +29,8 @@ namespace netpages_test {
 enum class Manager { NetworkManager, Firewalld, Polkit };
 
 // Users for polkit: the sandbox's rules grant the first every NetworkManager and firewalld action
-// and netpages-bridge as root (org.netpages.bridge), and deny the second; the third may do all but NetworkManager's checkpoints, as Debian's policy
+// and netpages-bridge as root (org.netpages.bridge), and deny the second all but reading
+// firewalld's state (as firewalld's own policy lets every user); the third may do all but NetworkManager's checkpoints, as Debian's policy
 // has it for local users of the sudo and netdev groups. All exist on Debian (the bus drops a uid
 // without a passwd entry).
 struct SandboxUser {

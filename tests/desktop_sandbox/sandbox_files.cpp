@@ -54,7 +54,9 @@ std::string SandboxPolkitRules() {
                action.id.indexOf("org.fedoraproject.FirewallD1.") == 0 || action.id == "org.netpages.bridge";
     if (!ours) return polkit.Result.NOT_HANDLED;
     if (subject.user == ")") + kGrantedUser.name + R"(") return polkit.Result.YES;
-    if (subject.user == ")" + kDeniedUser.name + R"(") return polkit.Result.NO;
+    if (subject.user == ")" + kDeniedUser.name + R"(")
+        return action.id == "org.fedoraproject.FirewallD1.info" || action.id == "org.fedoraproject.FirewallD1.config.info"
+                   ? polkit.Result.YES : polkit.Result.NO;
     if (subject.user == ")" + kNoCheckpointUser.name + R"(")
         return action.id == "org.freedesktop.NetworkManager.checkpoint-rollback" ? polkit.Result.NO : polkit.Result.YES;
     return polkit.Result.NOT_HANDLED;

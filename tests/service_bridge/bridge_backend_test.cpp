@@ -79,7 +79,7 @@ TEST(BridgeBackend, RefusesAPeerThatBreaksTheProtocol) {
         const auto start = std::chrono::steady_clock::now();
         const test::Reply reply = Execute(backend, PageRecord(Command::GetDnsInfo));
         EXPECT_LT(Since(start), options.timeout + std::chrono::milliseconds(4500)) << peer.mode;
-        EXPECT_EQ(reply.returned, 1) << peer.mode;
+        EXPECT_EQ(reply.returned, kUnreachableReturn) << peer.mode;
         EXPECT_EQ(reply.answer.rfind("ERROR: fake: ", 0), 0u) << reply.answer;
         EXPECT_NE(reply.answer.find(peer.says), std::string::npos) << peer.mode << ": " << reply.answer;
         EXPECT_TRUE(ChildrenNamed(kFakeBridge).empty()) << peer.mode << ": the broken peer was left running";
@@ -93,7 +93,7 @@ TEST(BridgeBackend, AProgramThatCannotStartIsAnErrorText) {
     BridgeBackend backend(options);
     EXPECT_FALSE(backend.Open());
     const test::Reply reply = Execute(backend, PageRecord(Command::GetDnsInfo));
-    EXPECT_EQ(reply.returned, 1);
+    EXPECT_EQ(reply.returned, kUnreachableReturn);
     EXPECT_NE(reply.answer.find("nowhere: the bridge could not be started"), std::string::npos) << reply.answer;
 }
 
@@ -114,7 +114,7 @@ TEST(BridgeBackend, AfterAFailedConnectionCommandsAnswerAtOnceUntilTheWaitIsOver
     };
     const test::Reply first = Execute(backend, PageRecord(Command::GetDnsInfo));
     const test::Reply soon = Execute(backend, PageRecord(Command::FirewallIsOn));
-    EXPECT_EQ(soon.returned, 1);
+    EXPECT_EQ(soon.returned, kUnreachableReturn);
     EXPECT_EQ(soon.answer, first.answer);
     EXPECT_EQ(startsSoFar(), 1);
     std::this_thread::sleep_for(std::chrono::milliseconds(1100));
@@ -133,7 +133,7 @@ TEST(BridgeBackend, ACommandWithoutAnswerInTimeIsGivenUpAndTheNextConnectsAfresh
     const auto start = std::chrono::steady_clock::now();
     const test::Reply late = Execute(backend, PageRecord(Command::GetDnsInfo));
     EXPECT_LT(Since(start), std::chrono::milliseconds(3000));
-    EXPECT_EQ(late.returned, 1);
+    EXPECT_EQ(late.returned, kUnreachableReturn);
     EXPECT_EQ(late.answer, "ERROR: the local bridge: no answer within 1 s");
     EXPECT_TRUE(ChildrenNamed(kBridgeProgram).empty()) << "the stuck bridge was left running";
 
@@ -153,7 +153,7 @@ TEST(BridgeBackend, ABridgeKilledMidCommandAnswersAtOnceAndTheNextConnectsAfresh
     const test::Reply lost = Execute(backend, PageRecord(Command::GetDnsInfo));
     killer.join();
     EXPECT_LT(Since(start), std::chrono::milliseconds(2500));
-    EXPECT_EQ(lost.returned, 1);
+    EXPECT_EQ(lost.returned, kUnreachableReturn);
     EXPECT_NE(lost.answer.find("the bridge ended (exit status 137)"), std::string::npos) << lost.answer;
 
     EXPECT_EQ(Execute(backend, PageRecord(Command::InitNetMonitor)).returned, 0);

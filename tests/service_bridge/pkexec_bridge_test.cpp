@@ -77,7 +77,7 @@ TEST(PkexecBridge, AGrantedUserChangesTheFirewallAsRootAndADeniedUserIsToldSo) {
     EXPECT_EQ(RunAs(kGrantedUser, "WINDOWSFIREWALLISON").answer, "0");
 
     const Outcome denied = RunAs(kDeniedUser, "WINDOWSFIREWALLENABLE");
-    EXPECT_EQ(denied.returned, 1);
+    EXPECT_EQ(denied.returned, service::kUnreachableReturn);
     EXPECT_EQ(denied.answer.rfind("ERROR: root through pkexec: not authorized", 0), 0u) << denied.answer;
     EXPECT_EQ(RunAs(kGrantedUser, "WINDOWSFIREWALLISON").answer, "0") << "the denied change was made";
 }

@@ -56,7 +56,7 @@ TEST(SshBridge, KillingSshMidCommandAnswersAtOnceAndTheNextCommandReconnects) {
     const test::Reply lost = Execute(backend, PageRecord(Command::GetDnsInfo));  // delayed 4 s on the far side
     killer.join();
     EXPECT_LT(Since(start), std::chrono::milliseconds(3000));
-    EXPECT_EQ(lost.returned, 1);
+    EXPECT_EQ(lost.returned, kUnreachableReturn);
     EXPECT_EQ(lost.answer, "ERROR: far-faults: the bridge ended (exit status 137)");
     EXPECT_EQ(Execute(backend, PageRecord(Command::FirewallIsOn)).answer, "1");
 }
@@ -75,7 +75,7 @@ TEST(SshBridge, DroppedPacketsEndTheCommandAtTheTimeLimitAndTheNextCommandReconn
     const auto start = std::chrono::steady_clock::now();
     const test::Reply lost = Execute(backend, PageRecord(Command::GetDnsInfo));
     EXPECT_LT(Since(start), std::chrono::milliseconds(4000));
-    EXPECT_EQ(lost.returned, 1);
+    EXPECT_EQ(lost.returned, kUnreachableReturn);
     EXPECT_EQ(lost.answer, "ERROR: far: no answer within 2 s");
     EXPECT_TRUE(SshChildren().empty()) << "the stalled ssh was left running";
     nft({"delete", "table", "inet", "np_cut"});
@@ -88,7 +88,7 @@ TEST(SshBridge, AMachineWithoutTheBridgeOrWithoutSshdSaysSo) {
     missing.bridgePath = "/opt/nowhere/netpages-bridge";
     BridgeBackend noBridge(SshBridge("far", missing));
     const test::Reply noBridgeReply = Execute(noBridge, PageRecord(Command::FirewallIsOn));
-    EXPECT_EQ(noBridgeReply.returned, 1);
+    EXPECT_EQ(noBridgeReply.returned, kUnreachableReturn);
     EXPECT_NE(noBridgeReply.answer.find("/opt/nowhere/netpages-bridge is not installed on far"), std::string::npos)
         << noBridgeReply.answer;
 

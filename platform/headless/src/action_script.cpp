@@ -260,7 +260,8 @@ bool ActionScript::Parse(std::istream& in, std::string& error) {
     return true;
 }
 
-json ActionScript::Run(afx::PropertySheet& sheet, HeadlessWindowSystem& system, const afx::SheetTexts& texts) const {
+json ActionScript::Run(afx::PropertySheet& sheet, HeadlessWindowSystem& system, const afx::SheetTexts& texts,
+                       const DumpExtras& extras) const {
     json dumps = json::array();
     json refused = json::array();
     bool closed = false;
@@ -269,6 +270,7 @@ json ActionScript::Run(afx::PropertySheet& sheet, HeadlessWindowSystem& system, 
         state["label"] = label;
         state["refused"] = refused;
         state["closed"] = closed;
+        if (extras) extras(state);
         dumps.push_back(std::move(state));
     };
     for (const Action& action : m_actions) {

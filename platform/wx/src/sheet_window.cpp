@@ -11,6 +11,7 @@
 
 #include "page_frame.h"
 #include "sheet_keys.h"
+#include "wxui/notice_bar.h"
 #include "wxui/page_view.h"
 #include "wxui/pictures.h"
 #include "wxui/screen_fit.h"
@@ -46,6 +47,8 @@ SheetWindow::SheetWindow(afx::PropertySheet& sheet, WxWindowSystem& windows, con
     if (!m_views.empty())
         for (wxWindow* child : GetChildren())
             if (child->IsKindOf(wxCLASSINFO(wxButton))) child->SetFont(m_views.front()->DialogFont());
+    m_notice = new NoticeBar(this);
+    GetSizer()->Insert(0, m_notice, wxSizerFlags().Expand());
     FitScreen();
     GetBookCtrl()->Bind(wxEVT_BOOKCTRL_PAGE_CHANGING, &SheetWindow::OnPageChanging, this);
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Close(); }, wxID_CLOSE);

@@ -2,12 +2,14 @@
 
 #include <exception>
 #include <mutex>
+#include <string_view>
 #include <utility>
 
 #include "afx/library_state.h"
 #include "service/backend.h"
 #include "service/backend_from_environment.h"
 #include "service/command_error.h"
+#include "service/command_failure.h"
 
 namespace service {
 namespace {
@@ -24,11 +26,21 @@ private:
     std::string m_reason;
 };
 
+// The failures of the installed backend's commands, behind a lock of their own: a host asks for
+// them between commands and never waits for one.
+struct FailureRecord {
+    std::mutex mutex;
+    uint64_t failures = 0;
+    CommandFailure standing;
+    CommandFailure lastUnreachable;
+};
+
 struct ServiceState {
     // Recursive: a backend that calls back into the service must not hang it.
     std::recursive_mutex mutex;
     std::unique_ptr<Backend> backend;
     bool open = false;
+    FailureRecord failures;
 };
 
 // Still open when a module's unload hook closes the service during process exit.
@@ -46,6 +58,41 @@ Backend& CurrentLocked(ServiceState& state) {
         }
     }
     return *state.backend;
+}
+
+constexpr std::u16string_view kErrorPrefix = u"ERROR: ";
+// A reason is shown on one line of a bar and in a dump, not a whole answer document.
+constexpr size_t kLongestReason = 1000;
+
+std::string ReasonOf(const CString& answer) {
+    std::u16string_view reason = answer.str();
+    if (reason.starts_with(kErrorPrefix)) reason.remove_prefix(kErrorPrefix.size());
+    constexpr std::u16string_view blanks = u" \t\r\n";
+    const size_t first = reason.find_first_not_of(blanks);
+    if (first == std::u16string_view::npos) return "the command failed";
+    reason = reason.substr(first, reason.find_last_not_of(blanks) - first + 1);
+    if (reason.size() <= kLongestReason) return ToUtf8(reason);
+    const bool splitsAPair = reason[kLongestReason - 1] >= 0xD800 && reason[kLongestReason - 1] <= 0xDBFF;
+    return ToUtf8(reason.substr(0, splitsAPair ? kLongestReason - 1 : kLongestReason)) + "\u2026";
+}
+
+void NoteOutcome(FailureRecord& record, const CommandRecord& command, int returnValue, const CString& answer) {
+    std::lock_guard lock(record.mutex);
+    const std::string name = ToUtf8(command.CommandName);
+    if (returnValue == 0) {
+        CommandFailure& standing = record.standing;
+        if (standing.serial != 0 && (standing.unreachable || standing.command == name)) standing = {};
+        return;
+    }
+    record.standing = {++record.failures, name, ReasonOf(answer), returnValue == kUnreachableReturn};
+    if (record.standing.unreachable) record.lastUnreachable = record.standing;
+}
+
+void ForgetFailures(FailureRecord& record) {
+    std::lock_guard lock(record.mutex);
+    record.failures = 0;
+    record.standing = {};
+    record.lastUnreachable = {};
 }
 
 bool OpenLocked(ServiceState& state) {
@@ -66,6 +113,7 @@ void InstallBackend(std::unique_ptr<Backend> backend) {
     if (wasOpen && state.backend) state.backend->Close();
     state.open = false;
     state.backend = std::move(backend);
+    ForgetFailures(state.failures);  // they were the old backend's
     if (wasOpen && state.backend) OpenLocked(state);
 }
 
@@ -73,6 +121,18 @@ Backend& CurrentBackend() {
     ServiceState& state = State();
     std::lock_guard lock(state.mutex);
     return CurrentLocked(state);
+}
+
+CommandFailure StandingFailure() {
+    FailureRecord& record = State().failures;
+    std::lock_guard lock(record.mutex);
+    return record.standing;
+}
+
+CommandFailure LastUnreachable() {
+    FailureRecord& record = State().failures;
+    std::lock_guard lock(record.mutex);
+    return record.lastUnreachable;
 }
 
 }  // namespace service
@@ -113,6 +173,7 @@ int ExecCMD(CommandRecord* record, CString* answer) {
         result = FromUtf8(service::ErrorText("unexpected failure in the command service"));
         returnValue = 1;
     }
+    service::NoteOutcome(state.failures, *record, returnValue, result);
     // The caller's answer is empty as a rule: it then takes the text over instead of copying it.
     if (answer->IsEmpty()) *answer = std::move(result);
     else *answer += result;

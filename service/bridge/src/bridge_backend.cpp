@@ -247,7 +247,7 @@ int BridgeBackend::Execute(const CommandRecord& record, CString& answer) {
     } catch (const std::exception& error) {
         Drop(error.what());
         answer += FromUtf8(ErrorText(error.what()));
-        return 1;
+        return kUnreachableReturn;
     }
 }
 

@@ -2,6 +2,7 @@
 // system; the language is documented in docs/headless.md. Inputs go to the active page.
 #pragma once
 
+#include <functional>
 #include <istream>
 #include <string>
 #include <vector>
@@ -24,9 +25,13 @@ class ActionScript {
 public:
     // False with a message naming the line when the text is not a valid script.
     bool Parse(std::istream& in, std::string& error);
+    // Adds to a dump what the host knows beyond the sheet (the service's notice).
+    using DumpExtras = std::function<void(nlohmann::json& dump)>;
+
     // Runs every action; the result is the list of dumps taken, the last one at the end. texts
     // are the sheet's own, for its question on closing.
-    nlohmann::json Run(afx::PropertySheet& sheet, HeadlessWindowSystem& system, const afx::SheetTexts& texts = {}) const;
+    nlohmann::json Run(afx::PropertySheet& sheet, HeadlessWindowSystem& system, const afx::SheetTexts& texts = {},
+                       const DumpExtras& extras = {}) const;
 
 private:
     std::vector<Action> m_actions;

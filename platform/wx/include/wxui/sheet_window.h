@@ -18,6 +18,7 @@
 
 namespace wxui {
 
+class NoticeBar;
 class PageView;
 class WxWindowSystem;
 
@@ -33,6 +34,8 @@ public:
     int ActivePage() const;
     PageView& View(int index) const { return *m_views.at(static_cast<size_t>(index)); }
     int PageCount() const { return static_cast<int>(m_views.size()); }
+    // The bar above the tabs that tells why a query or change failed.
+    NoticeBar& Notice() const { return *m_notice; }
 
 private:
     void AddPages();
@@ -50,6 +53,7 @@ private:
     std::vector<PageView*> m_views;  // owned by the book
     afx::SheetTexts m_texts;
     bool m_asking = false;  // the question on closing is open
+    NoticeBar* m_notice = nullptr;   // owned by the window
     bool m_tornDown = false;
 };
 

@@ -47,7 +47,7 @@ public:
     bool Open() override;
     void Close() override;
     // Connects first when there is no connection (the first command, or the one after a loss).
-    // A failure of the connection answers an error text with return value 1 and drops the
+    // A failure of the connection answers an error text with kUnreachableReturn and drops the
     // connection; the next command connects afresh, unless connecting failed a moment ago
     // (BridgeOptions::firstRetry).
     int Execute(const CommandRecord& record, CString& answer) override;

@@ -7,6 +7,10 @@
 
 namespace service {
 
+// What Execute returns besides 0 (answered) and 1 (the command failed): the machine or process
+// that answers could not be reached, so nothing there was asked. The answer says why.
+inline constexpr int kUnreachableReturn = 2;
+
 class Backend {
 public:
     virtual ~Backend() = default;
