@@ -14,6 +14,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <stdexcept>
 #include <thread>
 
 #include "sandbox_files.h"
@@ -263,8 +264,12 @@ void DesktopSandbox::Pause(Manager manager, bool paused) {
 std::string DesktopSandbox::LogOf(Manager manager) const { return m_folder + "/" + ProgramOf(manager).logName; }
 
 Arguments DesktopSandbox::AsUser(const SandboxUser& user, const Arguments& command) {
+    // A home of the user's own, as a person has: their settings and the journal of their changes.
+    const std::string home = Shared().Folder() + "/home-" + std::to_string(user.uid);
+    std::filesystem::create_directories(home);
+    if (chown(home.c_str(), user.uid, user.uid) != 0) throw std::runtime_error("chown " + home + ": " + std::strerror(errno));
     Arguments arguments{"setpriv", "--reuid=" + std::to_string(user.uid), "--regid=" + std::to_string(user.uid),
-                        "--clear-groups", "--"};
+                        "--clear-groups", "--", "env", "HOME=" + home};
     arguments.insert(arguments.end(), command.begin(), command.end());
     return arguments;
 }

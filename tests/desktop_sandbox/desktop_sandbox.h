@@ -70,7 +70,7 @@ public:
     std::string ProfileFolder() const { return m_folder + "/etc-nm/system-connections"; }
     std::string FirewalldFolder() const { return m_folder + "/etc-fw"; }
     std::string LogOf(Manager manager) const;
-    // The command run as that user (setpriv, no supplementary groups).
+    // The command run as that user (setpriv, no supplementary groups), with a home of its own.
     static Arguments AsUser(const SandboxUser& user, const Arguments& command);
 
 private:

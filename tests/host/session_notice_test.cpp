@@ -78,9 +78,11 @@ TEST_F(SessionNotice, ARefusalNamesTheServicesReasonWhileTheMessageKeepsThePages
              R"js("REGSETIP": [{"answer": "ERROR: changing the network needs the right to administer it (CAP_NET_ADMIN)", "return": 1}]})js",
          "show 0\nclick 1\nanswer ok\nclick 1\ndump refused\n", "REGSETIP",
          "changing the network needs the right to administer it (CAP_NET_ADMIN)", addressingRefused.c_str()},
-        {"a mask that is not contiguous", "",
-         "show 0\nchoose 13029 1\nclick 1\nipaddress 13024 255.0.255.0\nanswer ok\nclick 1\ndump refused\n", "REGSETIP",
-         "NetMask \"255.0.255.0\" is not a contiguous mask", addressingRefused.c_str()},
+        {"polkit's denial through NetworkManager",
+         std::string("{") + kOneFixedAdapter +
+             R"js("REGSETIP": [{"answer": "ERROR: not authorized (NetworkManager asked polkit)", "return": 1}]})js",
+         "show 0\nclick 1\nanswer ok\nclick 1\ndump refused\n", "REGSETIP", "not authorized (NetworkManager asked polkit)",
+         addressingRefused.c_str()},
         {"polkit's denial of turning the firewall off",
          std::string("{") + kFirewallOnWithoutExceptions +
              R"js("WINDOWSFIREWALLDISABLE": [{"answer": "ERROR: not authorized: zone change (firewalld asked polkit)", "return": 1}]})js",

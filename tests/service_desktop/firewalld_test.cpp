@@ -151,11 +151,7 @@ TEST(FirewalldBackend, ProgramExceptionIsAServiceOfOursWithTheProgramsPorts) {
 
 // Runs commands through the helper program as another user; one output line per command.
 std::vector<std::string> RunAs(const SandboxUser& user, const std::vector<std::string>& commandsAndParameters) {
-    // A home of the user's own, for the journal of its changes.
-    const std::string home = DesktopSandbox::Shared().Folder() + "/home-" + std::to_string(user.uid);
-    std::filesystem::create_directories(home);
-    EXPECT_EQ(chown(home.c_str(), user.uid, user.uid), 0);
-    Arguments command = {"env", "HOME=" + home, std::string(NETPAGES_DESKTOP_COMMAND)};
+    Arguments command = {std::string(NETPAGES_DESKTOP_COMMAND)};
     command.insert(command.end(), commandsAndParameters.begin(), commandsAndParameters.end());
     const CommandResult result = RunCommand(DesktopSandbox::AsUser(user, command), 30s);
     std::vector<std::string> lines;

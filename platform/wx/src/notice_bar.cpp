@@ -46,7 +46,8 @@ NoticeBar::NoticeBar(wxWindow* sheet) : wxPanel(sheet, wxID_ANY) {
 void NoticeBar::Tell(const wxString& text) {
     m_text = text;
     wxWindow& window = *wxGetTopLevelParent(this);
-    m_label->SetLabel(WrapText(text, std::max(window.GetClientSize().x - kBesideText, 120), *m_label));
+    m_label->SetLabelText(WrapText(text, std::max(window.GetClientSize().x - kBesideText, 120),
+                                [this](const wxString& line) { return m_label->GetTextExtent(line).x; }));
     const int before = IsShown() ? GetBestSize().y : 0;
     Show();
     InvalidateBestSize();

@@ -215,11 +215,21 @@ std::vector<std::string> Firewalld::ConcernedZones() {
 // interfaces have left would accept everything again once they return.
 bool Firewalld::IsOn() {
     std::lock_guard<std::mutex> hold(m_lock);
-    for (const bool permanent : {false, true})
-        for (const std::string& zone : m_steps.Zones(permanent))
-            for (const std::string& rule : kOffRules)
-                if (m_steps.Has({zone, permanent, ZoneItemKind::RichRule, rule})) return false;
-    return true;
+    if (HoldsOffRules(false)) return false;
+    try {
+        return !HoldsOffRules(true);
+    } catch (const NotAuthorized&) {
+        // A user who may look at the firewall but not at its configuration: what is in force
+        // now is what they can be told.
+        return true;
+    }
+}
+
+bool Firewalld::HoldsOffRules(bool permanent) {
+    for (const std::string& zone : m_steps.Zones(permanent))
+        for (const std::string& rule : kOffRules)
+            if (m_steps.Has({zone, permanent, ZoneItemKind::RichRule, rule})) return true;
+    return false;
 }
 
 // Off opens the zones concerned; on closes every zone, wherever the interfaces were before.

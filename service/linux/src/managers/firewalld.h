@@ -59,6 +59,8 @@ private:
     struct Zones;
 
     std::vector<std::string> ConcernedZones();
+    // Whether a zone holds our accept-all rules, at runtime or in the permanent configuration.
+    bool HoldsOffRules(bool permanent);
     std::vector<Row> PortRows(const std::vector<std::string>& zones);
     std::vector<Program> Programs(const std::vector<std::string>& zones);
     void SetZoneItem(const std::vector<std::string>& zones, ZoneItemKind kind, const std::string& item, bool in);
