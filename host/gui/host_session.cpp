@@ -1,5 +1,6 @@
 #include "host_session.h"
 
+#include "closing_failures.h"
 #include "sheet_texts.h"
 #include "service_notice_watch.h"
 #include "wxui/sheet_window.h"
@@ -18,6 +19,7 @@ wxui::SheetWindow* HostSession::OpenSheet(wxui::WxWindowSystem& windows, const w
     m_sheet = std::make_unique<afx::PropertySheet>(pages);
     auto* sheet = new wxui::SheetWindow(*m_sheet, windows, title, LoadSheetTexts());
     WatchServiceFailures(*sheet, m_machine);
+    WatchFailuresWhileClosing();
     return sheet;
 }
 

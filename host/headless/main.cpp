@@ -27,6 +27,7 @@
 #include <sstream>
 
 #include "afx/property_sheet.h"
+#include "closing_failures.h"
 #include "command_line.h"
 #include "files/bounds.h"
 #include "files/regular_file.h"
@@ -170,6 +171,7 @@ int Run(int argc, char** argv) {
     nlohmann::json dumps;
     {
         afx::PropertySheet sheet(pages);
+        WatchFailuresWhileClosing();
         dumps = script.Run(sheet, windows, LoadSheetTexts(), [](nlohmann::json& dump) { dump["notice"] = ServiceNotice(); });
     }
     module.Unload();

@@ -39,12 +39,14 @@ protected:
 
     // Runs the actions after the sheet opened on its first page, on a desktop whose locale is
     // Chinese. registry: the host's settings file (empty: none, the module's Chinese texts).
-    Session Run(const std::string& actions, const std::string& settings = "") const {
+    // scenario: the simulated machine's (empty: the default one).
+    Session Run(const std::string& actions, const std::string& settings = "", const std::string& scenario = "") const {
         const std::string registry = settings.empty() ? (m_dir / "no-settings.ini").string() : settings;
+        const std::string machine = scenario.empty() ? "" : "NETPAGES_SIM_SCENARIO='" + scenario + "' ";
         std::ofstream(m_dir / "s.actions") << "show 0\n" << actions;
         fs::remove(m_dir / "s.log");
         const std::string command = "env -u NETPAGES_SIM_SCENARIO -u NETPAGES_SIM_STATE LANGUAGE=zh_CN XDG_CONFIG_HOME='" + m_dir.string() +
-                                    "' NETPAGES_SERVICE=sim NETPAGES_REGISTRY='" +
+                                    "' " + machine + "NETPAGES_SERVICE=sim NETPAGES_REGISTRY='" +
                                     registry + "' NETPAGES_SERVICE_LOG='" + (m_dir / "s.log").string() + "' timeout 60 '" +
                                     NETPAGES_HEADLESS "' --actions '" + (m_dir / "s.actions").string() + "' > '" +
                                     (m_dir / "out").string() + "' 2> '" + (m_dir / "err").string() + "'";
@@ -123,6 +125,19 @@ TEST_F(SheetClosing, AskedOnlyAboutUnappliedChangesAndEachAnswerDoesWhatItSays) 
         EXPECT_EQ(questions, c.questions) << c.what;
         EXPECT_EQ(session.commands, c.sent) << c.what;
     }
+}
+
+// The firewall page tells nobody that its switch was refused; the sheet does not close over it.
+TEST_F(SheetClosing, AnApplyTheServiceRefusesKeepsTheSheetOpen) {
+    std::string scenario = Slurp(NETPAGES_DEFAULT_SCENARIO);
+    scenario.insert(scenario.rfind("</scenario>"),
+                    "<faults><fault command=\"WINDOWSFIREWALLDISABLE\" kind=\"error\" text=\"policy forbids it\"/></faults>\n");
+    std::ofstream(m_dir / "refusing.xml") << scenario;
+    const Session session = Run(kFirewallChosenOff + "answer yes\nclose\ndump\n", "", (m_dir / "refusing.xml").string());
+    ASSERT_EQ(session.status, 0) << session.err;
+    EXPECT_FALSE(session.end["closed"]);
+    EXPECT_EQ(session.end["activePage"], 2);
+    EXPECT_EQ(session.end["notice"]["reason"], "policy forbids it");
 }
 
 TEST_F(SheetClosing, GoingBackKeepsWhatWasTypedAndTheQuestionShowsItsPage) {

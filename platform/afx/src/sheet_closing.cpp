@@ -24,13 +24,25 @@ int Ask(CPropertyPage& page, const SheetTexts& texts) {
                                              kUnappliedQuestionType, {texts.apply, texts.discard, texts.goBack}});
 }
 
-// Presses each pair's OK; true when the page then holds no unapplied change.
+std::function<uint64_t()>& FailureCount() {
+    static std::function<uint64_t()> source;
+    return source;
+}
+
+uint64_t FailuresNow() { return FailureCount() ? FailureCount()() : 0; }
+
+// Presses each pair's OK; true when the page then holds no unapplied change and the service
+// refused none of it.
 bool Apply(CPropertyPage& page) {
+    const uint64_t before = FailuresNow();
     for (const ButtonPair& pair : UnappliedChanges(page)) input::Click(page, pair.apply);
-    return UnappliedChanges(page).empty();
+    const uint64_t after = FailuresNow();
+    return UnappliedChanges(page).empty() && (after == 0 || after <= before);
 }
 
 }  // namespace
+
+void SetFailureCountSource(std::function<uint64_t()> source) { FailureCount() = std::move(source); }
 
 std::vector<ButtonPair> UnappliedChanges(CPropertyPage& page) {
     std::vector<ButtonPair> pairs;

@@ -7,6 +7,7 @@
 // pressed, as a person presses it), discard, or go back. Both window systems close through this.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -33,10 +34,17 @@ struct SheetTexts {
 // The question's answers: IDYES applies, IDNO discards, anything else goes back.
 constexpr UINT kUnappliedQuestionType = MB_YESNOCANCEL | MB_ICONQUESTION;
 
+// The host's count of the commands that failed (the service's standing failure, 0 for none): a
+// page's apply on closing after which it grew did not take, even where the page itself shows
+// nothing of it, and the sheet stays open on that page. Without a source, only the page's own
+// buttons tell.
+void SetFailureCountSource(std::function<uint64_t()> source);
+
 // True when the sheet may close now: no page holds an unapplied change, or the person answered
 // each page that does with discard, or with apply after which the page holds none. False when
 // the person goes back, the page cannot be shown, or the page kept the change when asked to apply
-// it (it refused the input, as a missing address): the sheet then stays open on that page.
+// it (it refused the input, as a missing address) or the service refused it: the sheet then stays
+// open on that page.
 // showPage shows page index as a click on its tab would.
 bool MayCloseSheet(PropertySheet& sheet, const SheetTexts& texts, const std::function<bool(int)>& showPage);
 
