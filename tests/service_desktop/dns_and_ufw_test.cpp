@@ -66,6 +66,7 @@ TEST(UfwFirewall, EveryFirewallCommandNamesUfwAndChangesNothing) {
 
     WriteText(config, "ENABLED=yes\n");
     DesktopOptions options;
+    options.stateDirectory = testing::TempDir();  // never the machine's
     options.choice.ufwConfig = config;
     options.choice.resolverFile = testing::TempDir() + "/no-such-resolv.conf";
     DesktopManagers managers(options);

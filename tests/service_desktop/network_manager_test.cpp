@@ -126,6 +126,7 @@ TEST(NetworkManagerBackend, DhcpThenFixedAddressing) {
 TEST(NetworkManagerBackend, AChangeThatCannotActivateIsRolledBack) {
     NETPAGES_REQUIRE_DESKTOP(network);
     DesktopOptions options;
+    options.stateDirectory = std::getenv("NETPAGES_LINUX_STATE");  // the sandbox's, never the machine's
     options.activationLimit = 1500ms;  // the fixed link has no DHCP server: this never activates
     DesktopManagers managers(options);
     const std::string before = ProfileOnDisk("np-fixed");
