@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <tuple>
 
 #include <pugixml.hpp>
 
@@ -82,8 +83,10 @@ std::string NmAdapterConfigAnswer(std::vector<NmDevice> devices, const KernelDet
         AppendTextElement(root, "Desc", kernel.description(device));
         AppendTextElement(root, "MAC", mac);
         AppendTextElement(root, "Status", NmStateWord(device.state));
-        AppendTextElement(root, "IP", device.address.empty() ? "0.0.0.0" : device.address);
-        AppendTextElement(root, "Mask", device.address.empty() ? "0.0.0.0" : MaskText(device.prefix));
+        auto [address, prefix] = kernel.firstIpv4(device);
+        if (device.address.empty() || address.empty()) std::tie(address, prefix) = std::pair(device.address, device.prefix);
+        AppendTextElement(root, "IP", address.empty() ? "0.0.0.0" : address);
+        AppendTextElement(root, "Mask", address.empty() ? "0.0.0.0" : MaskText(prefix));
         AppendTextElement(root, "Gateway", device.gateway);
         AppendTextElement(root, "DNS", Joined(device.fixedNameservers));
         AppendTextElement(root, "DhcpEnabled", lease.server.empty() ? "0" : "1");

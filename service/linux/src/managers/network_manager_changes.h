@@ -22,13 +22,14 @@ public:
     NetworkManagerChanges(NetworkManager& manager, std::chrono::milliseconds activationLimit = kActivationTimeLimit)
         : m_manager(manager), m_activationLimit(activationLimit) {}
 
-    // SETDHCPENABLE: ipv4.method auto; a DNS list given becomes the profile's servers, the
-    // lease's then ignored.
+    // SETDHCPENABLE: ipv4.method auto without fixed addresses; a DNS list given becomes the
+    // profile's servers, the lease's then ignored.
     void EnableDhcp(const DhcpRequest& request);
     // REGSETIP: checks the configuration and keeps it for the next SETNETWORKPARM.
     void StoreFixed(const netconfig::AdapterSettings& settings);
-    // SETNETWORKPARM: ipv4.method manual with the stored address, mask, gateway and servers (the
-    // record's DNS list, when not empty, replacing the stored one).
+    // SETNETWORKPARM: ipv4.method manual with the stored address in the place of the one the
+    // record names (first), the profile's other addresses behind it, the stored gateway and
+    // servers (the record's DNS list, when not empty, replacing the stored one).
     void ApplyStored(const netconfig::AdapterSettings& previous);
 
 private:
@@ -36,6 +37,8 @@ private:
     struct Ipv4Change {
         bool manual = false;
         Fixed fixed;
+        // With manual: the address the page showed, whose place the fixed one takes (0: none).
+        uint32_t replaced = 0;
     };
 
     void Apply(const NmDevice& device, const Ipv4Change& change);
