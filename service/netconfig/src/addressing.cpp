@@ -255,8 +255,14 @@ private:
 
     // Before the first step of a change: what puts the adapter back, on disk.
     void Record(KernelNetwork& kernel, const std::string& adapter, int index, const AddressingState& next) {
-        UnfinishedChange change{adapter, index, AddressesOf(kernel, index), DefaultRoutesOf(kernel, index),
-                                m_clients.OwnServing(adapter, index), std::nullopt, State().Text()};
+        UnfinishedChange change{adapter,
+                                index,
+                                AddressesOf(kernel, index),
+                                DefaultRoutesOf(kernel, index),
+                                Kernel("cannot read the routes", [&] { return kernel.Ipv4OwnRoutes(index); }),
+                                m_clients.OwnServing(adapter, index),
+                                std::nullopt,
+                                State().Text()};
         if (const std::vector<uint32_t> servers = State().AllDnsServers(); servers != next.AllDnsServers())
             change.resolverServers = servers;
         change.Write(ChangeFile());
@@ -293,13 +299,10 @@ private:
         for (const DefaultRouteEntry& route : DefaultRoutesOf(kernel, index))
             if (std::ranges::none_of(change.routes, [&](const auto& kept) { return SameRoute(kept, route); }))
                 Kernel("cannot remove " + Describe(route), [&] { kernel.DeleteDefaultRoute(route); });
+        // In their order: the first is the one the adapter list shows.
         const std::vector<Ipv4Entry> held = AddressesOf(kernel, index);
-        for (const Ipv4Entry& entry : held)
-            if (std::ranges::none_of(change.addresses, [&](const auto& kept) { return SameAddress(kept, entry); }))
-                Kernel("cannot remove " + Describe(entry), [&] { kernel.DeleteAddress(entry); });
-        for (const Ipv4Entry& entry : change.addresses)
-            if (std::ranges::none_of(held, [&](const auto& now) { return SameAddress(now, entry); }))
-                Kernel("cannot add " + Describe(entry), [&] { kernel.AddAddress(entry, false); });
+        if (!std::ranges::equal(held, change.addresses, SameAddress)) LayOutAddresses(kernel, held, change.addresses);
+        PutBackRoutes(kernel, change.ownRoutes);
         const std::vector<DefaultRouteEntry> routes = DefaultRoutesOf(kernel, index);
         for (const DefaultRouteEntry& route : change.routes)
             if (std::ranges::none_of(routes, [&](const auto& now) { return SameRoute(now, route); }))

@@ -18,6 +18,7 @@ struct UnfinishedChange {
     int index = 0;
     std::vector<Ipv4Entry> addresses;       // the adapter's IPv4 addresses before
     std::vector<DefaultRouteEntry> routes;  // its default routes before
+    std::vector<AdapterRoute> ownRoutes;    // its other routes before (KernelNetwork::Ipv4OwnRoutes)
     bool ownClient = false;                 // this backend's dhclient served it before
     // The resolver's servers before, when the change rewrites them.
     std::optional<std::vector<uint32_t>> resolverServers;
