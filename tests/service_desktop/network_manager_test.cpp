@@ -206,7 +206,9 @@ TEST(NetworkManagerBackend, DhcpTakesThePlaceOfTheFixedAddressesAndKeepsTheRest)
 TEST(NetworkManagerBackend, AChangeThatCannotActivateIsRolledBack) {
     NETPAGES_REQUIRE_DESKTOP(network);
     DesktopOptions options;
-    options.activationLimit = 1500ms;  // the fixed link has no DHCP server: this never activates
+    // The fixed link has no DHCP server: this does not activate, and the limit ends it before the
+    // device would be left asking.
+    options.activationLimit = 1500ms;
     DesktopManagers managers(options);
     const std::string before = ProfileOnDisk("np-fixed");
 
@@ -297,7 +299,7 @@ TEST(NetworkManagerBackend, PolkitGrantsOneUserAndDeniesAnother) {
     NETPAGES_REQUIRE_DESKTOP(network);
     const std::vector<std::string> change = {
         "REGSETIP", AdapterDocument("REGIP", kDhcpLink, "198.51.100.30", "255.255.255.0", "", ""),
-        "SETNETWORKPARM", AdapterDocument("AdapterInfo", kDhcpLink, "", "", "", "")};
+        "SETNETWORKPARM", AdapterDocument("AdapterInfo", kDhcpLink, "198.51.100.9", "255.255.255.0", "", "")};
     const std::string before = Ipv4Summary(kDhcpLink);
     const std::string profile = ProfileOnDisk("np-dhcp");
 
@@ -318,7 +320,7 @@ TEST(NetworkManagerBackend, AUserRefusedCheckpointsStillChangesTheProfile) {
     NETPAGES_REQUIRE_DESKTOP(network);
     const std::vector<std::string> changed = RunAs(
         kNoCheckpointUser, {"REGSETIP", AdapterDocument("REGIP", kDhcpLink, "198.51.100.31", "255.255.255.0", "", ""),
-                            "SETNETWORKPARM", AdapterDocument("AdapterInfo", kDhcpLink, "", "", "", "")});
+                            "SETNETWORKPARM", AdapterDocument("AdapterInfo", kDhcpLink, "198.51.100.9", "255.255.255.0", "", "")});
     ASSERT_EQ(changed.size(), 2u);
     EXPECT_EQ(changed[1], "0 ");
     EXPECT_EQ(Ipv4Summary(kDhcpLink), "198.51.100.31/24 forever");

@@ -27,7 +27,9 @@ constexpr uint32_t kCheckpointDeleteNewConnections = 0x2;
 // The ipv4 keys a change sets; the profile's other ipv4 settings (routes, search domains) stay.
 // "addresses" must go: NetworkManager ignores address-data and gateway when it is sent.
 const std::set<std::string> kReplacedIpv4Keys = {"method", "addresses", "address-data", "gateway",
-                                                 "dns", "dns-data", "ignore-auto-dns"};
+                                                 "dns", "dns-data", "ignore-auto-dns", "dhcp-timeout"};
+// NetworkManager's "infinity" for ipv4.dhcp-timeout: the client keeps asking, as dhclient does.
+constexpr int32_t kDhcpAskForever = 2147483647;
 
 std::string Text(uint32_t address) { return FormatIpv4(address); }
 
@@ -67,6 +69,7 @@ void AddIpv4(GVariantBuilder& ipv4, const Change& change, GVariant* formerAddres
         g_variant_builder_add(&ipv4, "{sv}", "method", g_variant_new_string("auto"));
         g_variant_builder_add(&ipv4, "{sv}", "ignore-auto-dns", g_variant_new_boolean(!change.fixed.dns.empty()));
         g_variant_builder_add(&ipv4, "{sv}", "address-data", g_variant_new_array(G_VARIANT_TYPE("a{sv}"), nullptr, 0));
+        g_variant_builder_add(&ipv4, "{sv}", "dhcp-timeout", g_variant_new_int32(kDhcpAskForever));
     } else {
         g_variant_builder_add(&ipv4, "{sv}", "method", g_variant_new_string("manual"));
         g_variant_builder_add(&ipv4, "{sv}", "address-data",
@@ -191,7 +194,7 @@ void NetworkManagerChanges::Apply(const NmDevice& device, const Ipv4Change& chan
         Variant original = Own(g_variant_get_child_value(reply.get(), 0));
         bus.Call(profileObject, "Update", g_variant_new("(@a{sa{sv}})", WithIpv4(original.get(), change)));
         before = std::move(original);
-        ActivateAndWait(device, profile);
+        ActivateAndWait(device, profile, !change.manual);
     } catch (const CommandError& error) {
         std::string undone = "nothing was changed";
         try {
@@ -256,13 +259,15 @@ std::string NetworkManagerChanges::ProfileOf(const NmDevice& device) {
                       .get());
 }
 
-void NetworkManagerChanges::ActivateAndWait(const NmDevice& device, const std::string& profile) {
+void NetworkManagerChanges::ActivateAndWait(const NmDevice& device, const std::string& profile, bool dhcp) {
     BusConnection& bus = m_manager.Bus();
     const std::string active = PathOf(bus.Call(NetworkManager::Object(kManagerPath, kManagerInterface), "ActivateConnection",
                                                g_variant_new("(ooo)", profile.c_str(), device.path.c_str(), "/"))
                                           .get());
     const BusObject activeObject = NetworkManager::Object(active, "org.freedesktop.NetworkManager.Connection.Active");
-    const auto end = Clock::now() + m_activationLimit;
+    const auto start = Clock::now();
+    const auto end = start + m_activationLimit;
+    const BusObject deviceObject = NetworkManager::Object(device.path, "org.freedesktop.NetworkManager.Device");
     for (;;) {
         uint32_t state = kActiveDeactivated;
         try {
@@ -273,6 +278,10 @@ void NetworkManagerChanges::ActivateAndWait(const NmDevice& device, const std::s
         if (state == kActiveActivated) return;
         if (state == kActiveDeactivated)
             throw CommandError("NetworkManager could not activate the profile on \"" + device.name + "\"");
+        // No server has answered: the device goes on asking, as a DHCP client does.
+        if (dhcp && Clock::now() >= start + m_leaseWaitLimit &&
+            g_variant_get_uint32(bus.Property(deviceObject, "State").get()) == kNmDeviceIpConfig)
+            return;
         if (Clock::now() >= end)
             throw CommandError("NetworkManager did not activate the profile on \"" + device.name + "\" within " +
                                std::to_string(m_activationLimit.count() / 1000) + " s");
