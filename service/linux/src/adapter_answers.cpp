@@ -42,7 +42,9 @@ AdapterDhcp DhcpOf(const Adapter& adapter) {
 
 void AppendAdapter(pugi::xml_node root, const Adapter& adapter, const AddressingFacts& facts) {
     AdapterDhcp dhcp = DhcpOf(adapter);
-    if (dhcp.server.empty() && !(adapter.flags & IFF_LOOPBACK) && facts.dhcpClientServes(adapter.name, adapter.index))
+    // Asked only of an adapter without any IPv4 address: finding the clients reads every process.
+    if (dhcp.server.empty() && adapter.ipv4.empty() && !(adapter.flags & IFF_LOOPBACK) &&
+        facts.dhcpClientServes(adapter.name, adapter.index))
         dhcp.server = kDhcpBroadcast;
     const bool onDhcp = !dhcp.server.empty();
     const AdapterAddress* first = adapter.ipv4.empty() ? nullptr : &adapter.ipv4.front();

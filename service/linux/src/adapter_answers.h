@@ -15,7 +15,8 @@ namespace service::linux_system {
 struct AddressingFacts {
     // The adapter's own name servers by the name the pages see ("" when it has none).
     std::function<std::string(const std::string& adapter)> dnsServersOf;
-    // Whether a DHCP client serves the adapter (kernel name, index); asked only without a lease.
+    // Whether a DHCP client serves the adapter (kernel name, index); asked only of an adapter
+    // without a lease and without an IPv4 address.
     std::function<bool(const std::string& adapter, int index)> dhcpClientServes;
 };
 
