@@ -132,15 +132,18 @@ std::vector<std::string> OtherAddressesIn(const std::string& stateFile, const st
     EXPECT_TRUE(state.load_file(stateFile.c_str())) << stateFile;
     std::vector<std::string> addresses;
     for (const pugi::xpath_node node : state.select_nodes(("//adapter[@name='" + adapter + "']/address").c_str()))
-        addresses.push_back(node.node().attribute("ip").value() + std::string("/") + node.node().attribute("mask").value());
+        addresses.push_back(node.node().attribute("ip").value() + std::string("/") +
+                            node.node().attribute("mask").value());
     return addresses;
 }
 
 TEST_F(SimMachine, ChangesKeepTheAddressesTheyDoNotName) {
     std::string scenario = kScenario;
     const std::string fixed = R"(<static ip="192.0.2.20" mask="255.255.255.0" gateway="192.0.2.1"/>)";
-    scenario.replace(scenario.find(fixed), fixed.size(),
-                     fixed + R"(<address ip="192.0.2.21" mask="255.255.255.0"/><address ip="198.51.100.21" mask="255.255.255.128"/>)");
+    scenario.replace(
+        scenario.find(fixed), fixed.size(),
+        fixed +
+            R"(<address ip="192.0.2.21" mask="255.255.255.0"/><address ip="198.51.100.21" mask="255.255.255.128"/>)");
     struct Case {
         const char* why;
         std::vector<std::pair<Command, std::string>> commands;
@@ -149,11 +152,15 @@ TEST_F(SimMachine, ChangesKeepTheAddressesTheyDoNotName) {
     };
     const std::vector<Case> cases = {
         {"a new fixed address takes the first one's place",
-         {{Command::RegSetIp, RegIp("REGIP", "192.0.2.30")}, {Command::SetNetworkParm, RegIp("AdapterInfo", "192.0.2.20")}},
-         "192.0.2.30", {"192.0.2.21/255.255.255.0", "198.51.100.21/255.255.255.128"}},
+         {{Command::RegSetIp, RegIp("REGIP", "192.0.2.30")},
+          {Command::SetNetworkParm, RegIp("AdapterInfo", "192.0.2.20")}},
+         "192.0.2.30",
+         {"192.0.2.21/255.255.255.0", "198.51.100.21/255.255.255.128"}},
         {"one of the others becomes the first",
-         {{Command::RegSetIp, RegIp("REGIP", "192.0.2.21")}, {Command::SetNetworkParm, RegIp("AdapterInfo", "192.0.2.20")}},
-         "192.0.2.21", {"198.51.100.21/255.255.255.128"}},
+         {{Command::RegSetIp, RegIp("REGIP", "192.0.2.21")},
+          {Command::SetNetworkParm, RegIp("AdapterInfo", "192.0.2.20")}},
+         "192.0.2.21",
+         {"198.51.100.21/255.255.255.128"}},
         {"DHCP takes the place of every fixed address", {{Command::SetDhcpEnable, "SZ**lan%%SZ**"}}, "", {}},
     };
     const std::string state = (std::filesystem::temp_directory_path() / "netpages_sim_addresses.xml").string();
@@ -163,7 +170,8 @@ TEST_F(SimMachine, ChangesKeepTheAddressesTheyDoNotName) {
         const auto machine = Make(scenario, state);
         EXPECT_NE(Ask(*machine, Command::RegSetIp,
                       "<REGIP><AdapterName>other</AdapterName><IP>198.51.100.21</IP><NetMask>255.255.255.0</NetMask>"
-                      "<NetGate></NetGate><DNSServer></DNSServer></REGIP>", "SZ"),
+                      "<NetGate></NetGate><DNSServer></DNSServer></REGIP>",
+                      "SZ"),
                   "")
             << "a further address is held as well";
         for (const auto& [command, param] : test.commands)

@@ -139,16 +139,19 @@ struct Untouched {
     std::string routes;
 };
 Untouched UntouchedOf(const std::string& profile, const std::string& link) {
-    return {ProfileField(profile, "ipv6.addresses") + " | " + RunChecked({"ip", "-6", "-br", "addr", "show", "dev", link, "scope", "global"}),
+    return {ProfileField(profile, "ipv6.addresses") + " | " +
+                RunChecked({"ip", "-6", "-br", "addr", "show", "dev", link, "scope", "global"}),
             ProfileField(profile, "ipv4.dns-search"),
             ProfileField(profile, "802-3-ethernet.mtu") + " | " + SysfsText("/sys/class/net/" + link + "/mtu"),
-            ProfileField(profile, "ipv4.routes") + " | " + RunChecked({"ip", "-4", "route", "show", "dev", link, "proto", "static"})};
+            ProfileField(profile, "ipv4.routes") + " | " +
+                RunChecked({"ip", "-4", "route", "show", "dev", link, "proto", "static"})};
 }
 
 void GiveMoreSettings(const std::string& profile, const std::string& extraAddress, const std::string& ipv6,
                       const std::string& route) {
-    RunChecked({"nmcli", "connection", "modify", profile, "+ipv4.addresses", extraAddress, "ipv4.dns-search", "example.test",
-                "ipv6.method", "manual", "ipv6.addresses", ipv6, "ethernet.mtu", "1400", "+ipv4.routes", route});
+    RunChecked({"nmcli", "connection", "modify", profile, "+ipv4.addresses", extraAddress, "ipv4.dns-search",
+                "example.test", "ipv6.method", "manual", "ipv6.addresses", ipv6, "ethernet.mtu", "1400", "+ipv4.routes",
+                route});
     RunChecked({"nmcli", "connection", "up", profile});
 }
 
@@ -164,18 +167,20 @@ TEST(NetworkManagerBackend, FixedAddressTakesTheFirstOnesPlaceAndKeepsTheRest) {
         const char* profileAddresses;  // afterwards
         const char* linkAddresses;
     };
-    for (const Case& test : {Case{"192.0.2.40", "192.0.2.40/24, 192.0.2.11/24", "192.0.2.40/24 forever, 192.0.2.11/24 forever"},
-                             Case{"192.0.2.11", "192.0.2.11/24", "192.0.2.11/24 forever"}}) {
+    for (const Case& test :
+         {Case{"192.0.2.40", "192.0.2.40/24, 192.0.2.11/24", "192.0.2.40/24 forever, 192.0.2.11/24 forever"},
+          Case{"192.0.2.11", "192.0.2.11/24", "192.0.2.11/24 forever"}}) {
         SCOPED_TRACE(test.ip);
         const Fields shown = AdapterFields(*backend, kFixedLink);
         EXPECT_EQ(Send(*backend, Command::RegSetIp,
                        AdapterDocument("REGIP", kFixedLink, test.ip, "255.255.255.0", kFixedGateway, ""))
                       .answer,
                   "");
-        EXPECT_EQ(Send(*backend, Command::SetNetworkParm,
-                       AdapterDocument("AdapterInfo", kFixedLink, shown.at("IP"), shown.at("Mask"), shown.at("Gateway"), ""))
-                      .answer,
-                  "");
+        EXPECT_EQ(
+            Send(*backend, Command::SetNetworkParm,
+                 AdapterDocument("AdapterInfo", kFixedLink, shown.at("IP"), shown.at("Mask"), shown.at("Gateway"), ""))
+                .answer,
+            "");
         EXPECT_EQ(ProfileField("np-fixed", "ipv4.addresses"), test.profileAddresses);
         EXPECT_EQ(Ipv4Summary(kFixedLink), test.linkAddresses);
         EXPECT_EQ(AdapterFields(*backend, kFixedLink).at("IP"), test.ip);
@@ -193,7 +198,8 @@ TEST(NetworkManagerBackend, DhcpTakesThePlaceOfTheFixedAddressesAndKeepsTheRest)
     const Untouched before = UntouchedOf("np-dhcp", kDhcpLink);
     auto backend = service::CreateLinuxBackend();
     EXPECT_EQ(Send(*backend, Command::SetDhcpEnable, std::string("SZ**") + kDhcpLink + "%%SZ**").answer, "");
-    EXPECT_EQ(ProfileField("np-dhcp", "ipv4.addresses"), "") << "the server's address takes the place of every fixed one";
+    EXPECT_EQ(ProfileField("np-dhcp", "ipv4.addresses"), "")
+        << "the server's address takes the place of every fixed one";
     EXPECT_TRUE(std::regex_match(Ipv4Summary(kDhcpLink), std::regex(R"(198\.51\.100\.(5\d|[6-9]\d)/24 dynamic)")))
         << Ipv4Summary(kDhcpLink);
     const Untouched after = UntouchedOf("np-dhcp", kDhcpLink);
@@ -298,8 +304,8 @@ std::vector<std::string> RunAs(const SandboxUser& user, const std::vector<std::s
 TEST(NetworkManagerBackend, PolkitGrantsOneUserAndDeniesAnother) {
     NETPAGES_REQUIRE_DESKTOP(network);
     const std::vector<std::string> change = {
-        "REGSETIP", AdapterDocument("REGIP", kDhcpLink, "198.51.100.30", "255.255.255.0", "", ""),
-        "SETNETWORKPARM", AdapterDocument("AdapterInfo", kDhcpLink, "198.51.100.9", "255.255.255.0", "", "")};
+        "REGSETIP", AdapterDocument("REGIP", kDhcpLink, "198.51.100.30", "255.255.255.0", "", ""), "SETNETWORKPARM",
+        AdapterDocument("AdapterInfo", kDhcpLink, "198.51.100.9", "255.255.255.0", "", "")};
     const std::string before = Ipv4Summary(kDhcpLink);
     const std::string profile = ProfileOnDisk("np-dhcp");
 
@@ -318,9 +324,10 @@ TEST(NetworkManagerBackend, PolkitGrantsOneUserAndDeniesAnother) {
 
 TEST(NetworkManagerBackend, AUserRefusedCheckpointsStillChangesTheProfile) {
     NETPAGES_REQUIRE_DESKTOP(network);
-    const std::vector<std::string> changed = RunAs(
-        kNoCheckpointUser, {"REGSETIP", AdapterDocument("REGIP", kDhcpLink, "198.51.100.31", "255.255.255.0", "", ""),
-                            "SETNETWORKPARM", AdapterDocument("AdapterInfo", kDhcpLink, "198.51.100.9", "255.255.255.0", "", "")});
+    const std::vector<std::string> changed =
+        RunAs(kNoCheckpointUser,
+              {"REGSETIP", AdapterDocument("REGIP", kDhcpLink, "198.51.100.31", "255.255.255.0", "", ""),
+               "SETNETWORKPARM", AdapterDocument("AdapterInfo", kDhcpLink, "198.51.100.9", "255.255.255.0", "", "")});
     ASSERT_EQ(changed.size(), 2u);
     EXPECT_EQ(changed[1], "0 ");
     EXPECT_EQ(Ipv4Summary(kDhcpLink), "198.51.100.31/24 forever");

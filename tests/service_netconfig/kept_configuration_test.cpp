@@ -43,7 +43,8 @@ std::vector<std::string> Addresses(const std::string& link, const std::string& f
     std::vector<std::string> addresses;
     for (const auto& address : LinkJson(link).value("addr_info", nlohmann::json::array()))
         if (address.value("family", "") == family && address.value("scope", "") == "global")
-            addresses.push_back(address.at("local").get<std::string>() + "/" + std::to_string(address.at("prefixlen").get<int>()));
+            addresses.push_back(address.at("local").get<std::string>() + "/" +
+                                std::to_string(address.at("prefixlen").get<int>()));
     return addresses;
 }
 
@@ -70,7 +71,7 @@ struct FixedCase {
     const char* ip;
     const char* mask;
     const char* gateway;
-    const char* first;   // afterwards, the one the adapter list shows
+    const char* first;  // afterwards, the one the adapter list shows
     Strings others;
 };
 
@@ -99,18 +100,32 @@ TEST_P(FixedAddressKeepsTheRest, OnTheKernelPath) {
     EXPECT_NE(ResolverText(ResolverFile()).find("search example.test\n"), std::string::npos);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, FixedAddressKeepsTheRest,
-    ::testing::Values(
-        FixedCase{"InTheFirstOnesSubnet", "198.51.100.40", "255.255.255.0", "198.51.100.1",
-                  "198.51.100.40/24", {"198.51.100.11/24", "203.0.113.5/25"}},
-        FixedCase{"InTheSubnetOfAnotherAddress", "203.0.113.40", "255.255.255.128", "203.0.113.1",
-                  "203.0.113.40/25", {"198.51.100.11/24", "203.0.113.5/25"}},
-        FixedCase{"InANewSubnetWithoutGateway", "203.0.113.140", "255.255.255.128", "",
-                  "203.0.113.140/25", {"198.51.100.11/24", "203.0.113.5/25"}},
-        FixedCase{"TheSecondAddressWithAnotherMask", "198.51.100.11", "255.255.255.128", "198.51.100.1",
-                  "198.51.100.11/25", {"203.0.113.5/25"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, FixedAddressKeepsTheRest,
+                         ::testing::Values(FixedCase{"InTheFirstOnesSubnet",
+                                                     "198.51.100.40",
+                                                     "255.255.255.0",
+                                                     "198.51.100.1",
+                                                     "198.51.100.40/24",
+                                                     {"198.51.100.11/24", "203.0.113.5/25"}},
+                                           FixedCase{"InTheSubnetOfAnotherAddress",
+                                                     "203.0.113.40",
+                                                     "255.255.255.128",
+                                                     "203.0.113.1",
+                                                     "203.0.113.40/25",
+                                                     {"198.51.100.11/24", "203.0.113.5/25"}},
+                                           FixedCase{"InANewSubnetWithoutGateway",
+                                                     "203.0.113.140",
+                                                     "255.255.255.128",
+                                                     "",
+                                                     "203.0.113.140/25",
+                                                     {"198.51.100.11/24", "203.0.113.5/25"}},
+                                           FixedCase{"TheSecondAddressWithAnotherMask",
+                                                     "198.51.100.11",
+                                                     "255.255.255.128",
+                                                     "198.51.100.1",
+                                                     "198.51.100.11/25",
+                                                     {"203.0.113.5/25"}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 using DhcpWithoutServer = DhcpNetworkTest;
 

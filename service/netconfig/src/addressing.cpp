@@ -3,8 +3,8 @@
 #include <dlfcn.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <bit>
+#include <cerrno>
 #include <optional>
 
 #include "addressing_state.h"
@@ -70,7 +70,8 @@ void LayOutAddresses(KernelNetwork& kernel, const std::vector<Ipv4Entry>& held, 
     // Last first: secondaries stand behind their primary.
     for (auto entry = held.rbegin(); entry != held.rend(); ++entry)
         Kernel("cannot remove " + Describe(*entry), [&] { kernel.DeleteAddress(*entry); });
-    for (const Ipv4Entry& entry : wanted) Kernel("cannot add " + Describe(entry), [&] { kernel.AddAddress(entry, false); });
+    for (const Ipv4Entry& entry : wanted)
+        Kernel("cannot add " + Describe(entry), [&] { kernel.AddAddress(entry, false); });
 }
 
 // The kernel drops the adapter's routes with its last address: they go back. One the kernel no
@@ -89,7 +90,8 @@ void PutBackRoutes(KernelNetwork& kernel, const std::vector<AdapterRoute>& route
 // The adapter's addresses become `wanted`; its own routes stay wherever the kernel lets them.
 void ReplaceAddresses(KernelNetwork& kernel, int index, const std::vector<Ipv4Entry>& wanted, ChangeJournal& journal) {
     const std::vector<Ipv4Entry> held = AddressesOf(kernel, index);
-    const std::vector<AdapterRoute> routes = Kernel("cannot read the routes", [&] { return kernel.Ipv4OwnRoutes(index); });
+    const std::vector<AdapterRoute> routes =
+        Kernel("cannot read the routes", [&] { return kernel.Ipv4OwnRoutes(index); });
     journal.Add([&kernel, index, held, routes] {
         LayOutAddresses(kernel, AddressesOf(kernel, index), held);
         PutBackRoutes(kernel, routes);
@@ -206,7 +208,8 @@ public:
         // a DHCP client, which is stopped now.
         std::vector<Ipv4Entry> wanted{fixed};
         for (const Ipv4Entry& entry : AddressesOf(kernel, index))
-            if (entry.Permanent() && entry.address != replaced && entry.address != fixed.address) wanted.push_back(entry);
+            if (entry.Permanent() && entry.address != replaced && entry.address != fixed.address)
+                wanted.push_back(entry);
         ReplaceAddresses(kernel, index, wanted, journal);
         if (config.gateway) {
             const DefaultRouteEntry route{index, config.gateway, 0, 0};

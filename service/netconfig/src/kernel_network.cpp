@@ -1,11 +1,12 @@
 #include "kernel_network.h"
 
 #include <arpa/inet.h>
-#include <cerrno>
 #include <libmnl/libmnl.h>
 #include <linux/if.h>
 #include <linux/if_addr.h>
 #include <linux/rtnetlink.h>
+
+#include <cerrno>
 
 #include "service/netlink_message.h"
 
@@ -59,7 +60,8 @@ void ReadDefaultRoute(const nlmsghdr& message, std::vector<DefaultRouteEntry>& r
 bool IsOwnRoute(const nlmsghdr& message, int index) {
     if (message.nlmsg_type != RTM_NEWROUTE || mnl_nlmsg_get_payload_len(&message) < sizeof(rtmsg)) return false;
     const auto& info = *static_cast<const rtmsg*>(mnl_nlmsg_get_payload(&message));
-    if (info.rtm_family != AF_INET || info.rtm_protocol == RTPROT_KERNEL || (info.rtm_flags & RTM_F_CLONED)) return false;
+    if (info.rtm_family != AF_INET || info.rtm_protocol == RTPROT_KERNEL || (info.rtm_flags & RTM_F_CLONED))
+        return false;
     const auto attributes = ParseAttributes<RTA_MAX + 1>(message, sizeof(rtmsg));
     const uint32_t table = U32Attribute(attributes[RTA_TABLE]).value_or(info.rtm_table);
     if (table == RT_TABLE_LOCAL || (table == RT_TABLE_MAIN && info.rtm_dst_len == 0 && info.rtm_type == RTN_UNICAST))

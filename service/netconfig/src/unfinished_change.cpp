@@ -34,7 +34,8 @@ std::string Hex(const std::vector<char>& bytes) {
 std::vector<char> Bytes(const std::string& hex) {
     if (hex.size() % 2) throw std::invalid_argument("a route of odd length");
     std::vector<char> bytes;
-    for (size_t i = 0; i < hex.size(); i += 2) bytes.push_back(static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16)));
+    for (size_t i = 0; i < hex.size(); i += 2)
+        bytes.push_back(static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16)));
     if (bytes.size() < sizeof(nlmsghdr) || reinterpret_cast<const nlmsghdr*>(bytes.data())->nlmsg_len != bytes.size())
         throw std::invalid_argument("a route that is no netlink message");
     return bytes;
@@ -53,8 +54,9 @@ void UnfinishedChange::Write(const std::filesystem::path& file) const {
         routeList.push_back({{"gateway", FormatIpv4(route.gateway)}, {"metric", route.metric}, {"protocol", route.protocol}});
     json ownRouteList = json::array();
     for (const AdapterRoute& route : ownRoutes) ownRouteList.push_back(Hex(route.message));
-    json document = {{"adapter", adapter}, {"index", index}, {"addresses", addressList}, {"routes", routeList},
-                     {"ownRoutes", ownRouteList}, {"ownClient", ownClient}, {"stateBefore", stateBefore}};
+    json document = {
+        {"adapter", adapter},        {"index", index},         {"addresses", addressList},  {"routes", routeList},
+        {"ownRoutes", ownRouteList}, {"ownClient", ownClient}, {"stateBefore", stateBefore}};
     if (resolverServers) {
         document["resolverServers"] = json::array();
         for (const uint32_t server : *resolverServers) document["resolverServers"].push_back(FormatIpv4(server));

@@ -153,7 +153,8 @@ TEST_P(AddressingSuite, DhcpWithoutAnAnswerShowsAutomaticWithoutAddressThenAFixe
     EXPECT_EQ(Text(Children(Send(Command::GetDhcpInfo, "SZ**" + adapter, "SZ")), "DhcpServer"), "");
 
     EXPECT_EQ(Send(Command::RegSetIp,
-                   RegIp("REGIP", adapter, m_machine.serverlessAddress, m_machine.serverlessMask, "0.0.0.0", "0.0.0.0"), "SZ"),
+                   RegIp("REGIP", adapter, m_machine.serverlessAddress, m_machine.serverlessMask, "0.0.0.0", "0.0.0.0"),
+                   "SZ"),
               "");
     EXPECT_EQ(Send(Command::SetNetworkParm, RegIp("AdapterInfo", adapter, "", "", "", ""), "SZ"), "");
     const Elements fixed = AdapterNamed(adapter);

@@ -90,7 +90,8 @@ std::string NmAdapterConfigAnswer(std::vector<NmDevice> devices, const KernelDet
         AppendTextElement(root, "MAC", mac);
         AppendTextElement(root, "Status", NmStateWord(device.state));
         auto [address, prefix] = kernel.firstIpv4(device);
-        if (device.address.empty() || address.empty()) std::tie(address, prefix) = std::pair(device.address, device.prefix);
+        if (device.address.empty() || address.empty())
+            std::tie(address, prefix) = std::pair(device.address, device.prefix);
         // Without an address: blank while DHCP asks, so that the page proposes a mask for a
         // fixed address typed later.
         const std::string none = asking ? "" : "0.0.0.0";

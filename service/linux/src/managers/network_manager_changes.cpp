@@ -26,8 +26,8 @@ constexpr uint32_t kCheckpointDeleteNewConnections = 0x2;
 
 // The ipv4 keys a change sets; the profile's other ipv4 settings (routes, search domains) stay.
 // "addresses" must go: NetworkManager ignores address-data and gateway when it is sent.
-const std::set<std::string> kReplacedIpv4Keys = {"method", "addresses", "address-data", "gateway",
-                                                 "dns", "dns-data", "ignore-auto-dns", "dhcp-timeout"};
+const std::set<std::string> kReplacedIpv4Keys = {"method", "addresses", "address-data",    "gateway",
+                                                 "dns",    "dns-data",  "ignore-auto-dns", "dhcp-timeout"};
 // NetworkManager's "infinity" for ipv4.dhcp-timeout: the client keeps asking, as dhclient does.
 constexpr int32_t kDhcpAskForever = 2147483647;
 
@@ -56,7 +56,8 @@ GVariant* AddressDataVariant(uint32_t ip, uint32_t mask, uint32_t replaced, GVar
         while (GVariant* address = g_variant_iter_next_value(&addresses)) {
             const gchar* text = nullptr;
             const bool named = g_variant_lookup(address, "address", "&s", &text);
-            if (named && text != Text(ip) && (!replaced || text != Text(replaced))) g_variant_builder_add_value(&list, address);
+            if (named && text != Text(ip) && (!replaced || text != Text(replaced)))
+                g_variant_builder_add_value(&list, address);
             g_variant_unref(address);
         }
     }
