@@ -80,7 +80,8 @@ std::string NmAdapterConfigAnswer(std::vector<NmDevice> devices, const KernelDet
     pugi::xml_node root = document.append_child("AdapterConfigInfo");
     for (const NmDevice& device : devices) {
         Lease lease = LeaseOf(device);
-        const bool asking = lease.server.empty() && device.profileAutomatic && device.state == kNmDeviceIpConfig;
+        // Activating or activated (by IPv6 alone), its DHCP client still asking.
+        const bool asking = lease.server.empty() && device.profileAutomatic && device.address.empty();
         if (asking) lease.server = kDhcpBroadcast;
         std::string mac = device.hardwareAddress;
         std::transform(mac.begin(), mac.end(), mac.begin(), [](unsigned char c) { return std::tolower(c); });
