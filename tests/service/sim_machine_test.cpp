@@ -7,6 +7,8 @@
 #include <fstream>
 #include <sstream>
 
+#include <pugixml.hpp>
+
 #include "service/sim_backend.h"
 #include "service_suite.h"
 #include "test_records.h"
@@ -89,7 +91,9 @@ TEST_F(SimMachine, DhcpShowsNoAddressUntilTheOfferThenALeaseThatRenews) {
     EXPECT_EQ(Ask(*machine, Command::SetDhcpEnable, "SZ**lan%%SZ**", "DW"), "");
     m_now += milliseconds(2999);
     suite::Elements lan = Adapter(*machine, "lan");
-    EXPECT_EQ(Text(lan, "IP"), "0.0.0.0");
+    EXPECT_EQ(Text(lan, "IP"), "");
+    EXPECT_EQ(Text(lan, "Mask"), "") << "blank, so that the page proposes a mask for a fixed address";
+    EXPECT_EQ(Text(lan, "DhcpEnabled"), "1");
     EXPECT_EQ(Text(lan, "DhcpServer"), "255.255.255.255");
     EXPECT_EQ(Text(Children(Ask(*machine, Command::GetDhcpInfo, "SZ**lan", "SZ")), "DhcpServer"), "");
 
@@ -120,6 +124,62 @@ TEST_F(SimMachine, ApplyingRefusesAnAddressTheAdapterDoesNotHold) {
     EXPECT_EQ(Text(Children(Ask(*machine, Command::GetConnInfo, "SZ**lan%%DW**1", "SZDW")), "ConnTime"), "5");
     EXPECT_NE(Ask(*machine, Command::SetNetworkParm, RegIp("AdapterInfo", "192.0.2.30"), "SZ"), "")
         << "the stored configuration was used up";
+}
+
+// The further fixed addresses of the adapter, as the state file keeps them.
+std::vector<std::string> OtherAddressesIn(const std::string& stateFile, const std::string& adapter) {
+    pugi::xml_document state;
+    EXPECT_TRUE(state.load_file(stateFile.c_str())) << stateFile;
+    std::vector<std::string> addresses;
+    for (const pugi::xpath_node node : state.select_nodes(("//adapter[@name='" + adapter + "']/address").c_str()))
+        addresses.push_back(node.node().attribute("ip").value() + std::string("/") +
+                            node.node().attribute("mask").value());
+    return addresses;
+}
+
+TEST_F(SimMachine, ChangesKeepTheAddressesTheyDoNotName) {
+    std::string scenario = kScenario;
+    const std::string fixed = R"(<static ip="192.0.2.20" mask="255.255.255.0" gateway="192.0.2.1"/>)";
+    scenario.replace(
+        scenario.find(fixed), fixed.size(),
+        fixed +
+            R"(<address ip="192.0.2.21" mask="255.255.255.0"/><address ip="198.51.100.21" mask="255.255.255.128"/>)");
+    struct Case {
+        const char* why;
+        std::vector<std::pair<Command, std::string>> commands;
+        const char* first;  // the address the adapter list shows afterwards
+        std::vector<std::string> others;
+    };
+    const std::vector<Case> cases = {
+        {"a new fixed address takes the first one's place",
+         {{Command::RegSetIp, RegIp("REGIP", "192.0.2.30")},
+          {Command::SetNetworkParm, RegIp("AdapterInfo", "192.0.2.20")}},
+         "192.0.2.30",
+         {"192.0.2.21/255.255.255.0", "198.51.100.21/255.255.255.128"}},
+        {"one of the others becomes the first",
+         {{Command::RegSetIp, RegIp("REGIP", "192.0.2.21")},
+          {Command::SetNetworkParm, RegIp("AdapterInfo", "192.0.2.20")}},
+         "192.0.2.21",
+         {"198.51.100.21/255.255.255.128"}},
+        {"DHCP takes the place of every fixed address", {{Command::SetDhcpEnable, "SZ**lan%%SZ**"}}, "", {}},
+    };
+    const std::string state = (std::filesystem::temp_directory_path() / "netpages_sim_addresses.xml").string();
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.why);
+        std::filesystem::remove(state);
+        const auto machine = Make(scenario, state);
+        EXPECT_NE(Ask(*machine, Command::RegSetIp,
+                      "<REGIP><AdapterName>other</AdapterName><IP>198.51.100.21</IP><NetMask>255.255.255.0</NetMask>"
+                      "<NetGate></NetGate><DNSServer></DNSServer></REGIP>",
+                      "SZ"),
+                  "")
+            << "a further address is held as well";
+        for (const auto& [command, param] : test.commands)
+            EXPECT_EQ(Ask(*machine, command, param, command == Command::SetDhcpEnable ? "DW" : "SZ"), "");
+        EXPECT_EQ(Text(Adapter(*machine, "lan"), "IP"), test.first);
+        EXPECT_EQ(OtherAddressesIn(state, "lan"), test.others);
+    }
+    std::filesystem::remove(state);
 }
 
 TEST_F(SimMachine, RatesFollowTheSeedAndTheWatchedAdapter) {

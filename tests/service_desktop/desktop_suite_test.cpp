@@ -35,6 +35,9 @@ SuiteMachine MakeDesktopMachine() {
     machine.freeAddress = "192.0.2.99";
     machine.freeMask = "255.255.255.0";
     machine.dhcpAdapter = kDhcpLink;
+    machine.serverlessAdapter = kFixedLink;
+    machine.serverlessAddress = "192.0.2.98";
+    machine.serverlessMask = "255.255.255.0";
     machine.leaseWithin = std::chrono::milliseconds(0);  // SETDHCPENABLE returns once the lease is in place
     machine.showsAddressWhileAcquiring = false;
     return machine;

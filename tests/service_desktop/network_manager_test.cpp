@@ -123,11 +123,99 @@ TEST(NetworkManagerBackend, DhcpThenFixedAddressing) {
     EXPECT_NE(fixedProfile.find("dns=198.51.100.2;"), std::string::npos) << fixedProfile;
 }
 
+// `nmcli -g FIELD connection show PROFILE`, without the escapes of its terse form.
+std::string ProfileField(const std::string& profile, const std::string& field) {
+    std::string text = RunChecked({"nmcli", "-g", field, "connection", "show", profile});
+    std::erase(text, '\\');
+    while (!text.empty() && text.back() == '\n') text.pop_back();
+    return text;
+}
+
+// What an addressing change does not name, in the profile and on the link.
+struct Untouched {
+    std::string ipv6;
+    std::string search;
+    std::string mtu;
+    std::string routes;
+};
+Untouched UntouchedOf(const std::string& profile, const std::string& link) {
+    return {ProfileField(profile, "ipv6.addresses") + " | " +
+                RunChecked({"ip", "-6", "-br", "addr", "show", "dev", link, "scope", "global"}),
+            ProfileField(profile, "ipv4.dns-search"),
+            ProfileField(profile, "802-3-ethernet.mtu") + " | " + SysfsText("/sys/class/net/" + link + "/mtu"),
+            ProfileField(profile, "ipv4.routes") + " | " +
+                RunChecked({"ip", "-4", "route", "show", "dev", link, "proto", "static"})};
+}
+
+void GiveMoreSettings(const std::string& profile, const std::string& extraAddress, const std::string& ipv6,
+                      const std::string& route) {
+    RunChecked({"nmcli", "connection", "modify", profile, "+ipv4.addresses", extraAddress, "ipv4.dns-search",
+                "example.test", "ipv6.method", "manual", "ipv6.addresses", ipv6, "ethernet.mtu", "1400", "+ipv4.routes",
+                route});
+    RunChecked({"nmcli", "connection", "up", profile});
+}
+
+TEST(NetworkManagerBackend, FixedAddressTakesTheFirstOnesPlaceAndKeepsTheRest) {
+    NETPAGES_REQUIRE_DESKTOP(network);
+    GiveMoreSettings("np-fixed", "192.0.2.11/24", "2001:db8:2::10/64", "203.0.113.0/24 192.0.2.254");
+    const Untouched before = UntouchedOf("np-fixed", kFixedLink);
+    ASSERT_NE(before.ipv6.find("2001:db8:2::10/64 | npf0"), std::string::npos) << before.ipv6;
+    ASSERT_NE(before.routes.find("203.0.113.0/24 via 192.0.2.254"), std::string::npos) << before.routes;
+    auto backend = service::CreateLinuxBackend();
+    struct Case {
+        const char* ip;
+        const char* profileAddresses;  // afterwards
+        const char* linkAddresses;
+    };
+    for (const Case& test :
+         {Case{"192.0.2.40", "192.0.2.40/24, 192.0.2.11/24", "192.0.2.40/24 forever, 192.0.2.11/24 forever"},
+          Case{"192.0.2.11", "192.0.2.11/24", "192.0.2.11/24 forever"}}) {
+        SCOPED_TRACE(test.ip);
+        const Fields shown = AdapterFields(*backend, kFixedLink);
+        EXPECT_EQ(Send(*backend, Command::RegSetIp,
+                       AdapterDocument("REGIP", kFixedLink, test.ip, "255.255.255.0", kFixedGateway, ""))
+                      .answer,
+                  "");
+        EXPECT_EQ(
+            Send(*backend, Command::SetNetworkParm,
+                 AdapterDocument("AdapterInfo", kFixedLink, shown.at("IP"), shown.at("Mask"), shown.at("Gateway"), ""))
+                .answer,
+            "");
+        EXPECT_EQ(ProfileField("np-fixed", "ipv4.addresses"), test.profileAddresses);
+        EXPECT_EQ(Ipv4Summary(kFixedLink), test.linkAddresses);
+        EXPECT_EQ(AdapterFields(*backend, kFixedLink).at("IP"), test.ip);
+        const Untouched after = UntouchedOf("np-fixed", kFixedLink);
+        EXPECT_EQ(after.ipv6, before.ipv6);
+        EXPECT_EQ(after.search, "example.test");
+        EXPECT_EQ(after.mtu, "1400 | 1400");
+        EXPECT_EQ(after.routes, before.routes);
+    }
+}
+
+TEST(NetworkManagerBackend, DhcpTakesThePlaceOfTheFixedAddressesAndKeepsTheRest) {
+    NETPAGES_REQUIRE_DESKTOP(network);
+    GiveMoreSettings("np-dhcp", "198.51.100.8/24", "2001:db8:3::9/64", "203.0.113.0/24 198.51.100.1");
+    const Untouched before = UntouchedOf("np-dhcp", kDhcpLink);
+    auto backend = service::CreateLinuxBackend();
+    EXPECT_EQ(Send(*backend, Command::SetDhcpEnable, std::string("SZ**") + kDhcpLink + "%%SZ**").answer, "");
+    EXPECT_EQ(ProfileField("np-dhcp", "ipv4.addresses"), "")
+        << "the server's address takes the place of every fixed one";
+    EXPECT_TRUE(std::regex_match(Ipv4Summary(kDhcpLink), std::regex(R"(198\.51\.100\.(5\d|[6-9]\d)/24 dynamic)")))
+        << Ipv4Summary(kDhcpLink);
+    const Untouched after = UntouchedOf("np-dhcp", kDhcpLink);
+    EXPECT_EQ(after.ipv6, before.ipv6);
+    EXPECT_EQ(after.search, "example.test");
+    EXPECT_EQ(after.mtu, "1400 | 1400");
+    EXPECT_EQ(after.routes, before.routes);
+}
+
 TEST(NetworkManagerBackend, AChangeThatCannotActivateIsRolledBack) {
     NETPAGES_REQUIRE_DESKTOP(network);
     DesktopOptions options;
     options.stateDirectory = std::getenv("NETPAGES_LINUX_STATE");  // the sandbox's, never the machine's
-    options.activationLimit = 1500ms;  // the fixed link has no DHCP server: this never activates
+    // The fixed link has no DHCP server: this does not activate, and the limit ends it before the
+    // device would be left asking.
+    options.activationLimit = 1500ms;
     DesktopManagers managers(options);
     const std::string before = ProfileOnDisk("np-fixed");
 
@@ -217,8 +305,8 @@ std::vector<std::string> RunAs(const SandboxUser& user, const std::vector<std::s
 TEST(NetworkManagerBackend, PolkitGrantsOneUserAndDeniesAnother) {
     NETPAGES_REQUIRE_DESKTOP(network);
     const std::vector<std::string> change = {
-        "REGSETIP", AdapterDocument("REGIP", kDhcpLink, "198.51.100.30", "255.255.255.0", "", ""),
-        "SETNETWORKPARM", AdapterDocument("AdapterInfo", kDhcpLink, "", "", "", "")};
+        "REGSETIP", AdapterDocument("REGIP", kDhcpLink, "198.51.100.30", "255.255.255.0", "", ""), "SETNETWORKPARM",
+        AdapterDocument("AdapterInfo", kDhcpLink, "198.51.100.9", "255.255.255.0", "", "")};
     const std::string before = Ipv4Summary(kDhcpLink);
     const std::string profile = ProfileOnDisk("np-dhcp");
 
@@ -237,9 +325,10 @@ TEST(NetworkManagerBackend, PolkitGrantsOneUserAndDeniesAnother) {
 
 TEST(NetworkManagerBackend, AUserRefusedCheckpointsStillChangesTheProfile) {
     NETPAGES_REQUIRE_DESKTOP(network);
-    const std::vector<std::string> changed = RunAs(
-        kNoCheckpointUser, {"REGSETIP", AdapterDocument("REGIP", kDhcpLink, "198.51.100.31", "255.255.255.0", "", ""),
-                            "SETNETWORKPARM", AdapterDocument("AdapterInfo", kDhcpLink, "", "", "", "")});
+    const std::vector<std::string> changed =
+        RunAs(kNoCheckpointUser,
+              {"REGSETIP", AdapterDocument("REGIP", kDhcpLink, "198.51.100.31", "255.255.255.0", "", ""),
+               "SETNETWORKPARM", AdapterDocument("AdapterInfo", kDhcpLink, "198.51.100.9", "255.255.255.0", "", "")});
     ASSERT_EQ(changed.size(), 2u);
     EXPECT_EQ(changed[1], "0 ");
     EXPECT_EQ(Ipv4Summary(kDhcpLink), "198.51.100.31/24 forever");

@@ -74,6 +74,9 @@ SuiteMachine MakeLinuxMachine(const BackendMaker& makeBackend) {
     machine.dhcpAdapter = "np-dh";
     machine.leaseWithin = std::chrono::seconds(8);
     machine.showsAddressWhileAcquiring = false;
+    machine.serverlessAdapter = "np-lan";
+    machine.serverlessAddress = "198.51.100.98";
+    machine.serverlessMask = "255.255.255.0";
     return machine;
 }
 

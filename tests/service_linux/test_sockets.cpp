@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <vector>
 
@@ -88,7 +89,10 @@ void PacedExchange(int fd, double bytesPerSecond, const std::atomic<bool>& stop)
                     send(fd, data.data(), std::min(kDatagram, perStep - sent), 0);
             } else {
                 for (size_t sent = 0; sent < perStep;) {
-                    const ssize_t count = send(fd, data.data() + sent, perStep - sent, MSG_NOSIGNAL);
+                    // Never blocked in send: a peer cut off by an address change takes nothing,
+                    // and the stop must still be seen.
+                    const ssize_t count = send(fd, data.data() + sent, perStep - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
+                    if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
                     if (count <= 0) return;
                     sent += static_cast<size_t>(count);
                 }

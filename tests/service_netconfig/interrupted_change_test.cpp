@@ -3,6 +3,7 @@
 // file renamed into place, a program started) of a change run by netpages-addressing-tool.
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 
 #include "dhcp_network.h"
 
@@ -18,6 +19,13 @@ protected:
         if (HasFatalFailure() || IsSkipped()) return;
         if (RunCommand({"strace", "-V"}).status != 0) GTEST_SKIP() << "needs strace to kill at a step";
         RunChecked({"ip", "route", "add", "default", "via", "198.51.100.1", "dev", kFixedLink, "proto", "static"});
+        AddTheRest();
+    }
+
+    // What a change does not name: a second address, a route through the gateway.
+    static void AddTheRest() {
+        RunChecked({"ip", "addr", "add", "198.51.100.11/24", "dev", kFixedLink});
+        RunChecked({"ip", "route", "add", "203.0.113.0/24", "via", "198.51.100.1", "dev", kFixedLink});
     }
 
     Arguments Tool(const Arguments& command) const {
@@ -48,26 +56,27 @@ protected:
         return false;
     }
 
-    // The link's addresses (with "dynamic" for a lifetime), default routes and own DHCP client.
+    // The link's addresses (with "dynamic" for a lifetime; the first one, which the adapter list
+    // shows, first), routes and own DHCP client.
     std::string Summary(const std::string& link) const {
         std::vector<std::string> parts;
         for (const IpAddress& address : Ipv4Of(link))
             parts.push_back(address.local + "/" + std::to_string(address.prefix) + (address.permanent ? "" : " dynamic"));
-        std::sort(parts.begin(), parts.end());
+        if (!parts.empty()) std::sort(parts.begin() + 1, parts.end());
         std::string summary;
         for (const std::string& part : parts) summary += part + ", ";
-        summary += "routes: " + RunChecked({"ip", "-4", "route", "show", "default", "dev", link});
+        summary += "routes: " + RunChecked({"ip", "-4", "route", "show", "dev", link});
         return summary + (OwnClientRunning() ? "client" : "no client");
     }
 
     // Kills the change at every step in turn; after each, opening again must leave the link as
     // before or as asked, and reset puts it back before the next round.
-    void KillAtEveryStep(const Arguments& change, const Arguments& reset) {
+    void KillAtEveryStep(const Arguments& change, const std::function<void()>& reset) {
         const std::string before = Summary(kFixedLink);
         RunChecked(Tool(change));
         const std::string asked = Summary(kFixedLink);
         ASSERT_NE(asked, before);
-        RunChecked(Tool(reset));
+        reset();
         ASSERT_EQ(Summary(kFixedLink), before);
         int step = 1;
         for (; KilledAt(step, change); ++step) {
@@ -82,7 +91,7 @@ protected:
                 EXPECT_NE(opened.find("was undone"), std::string::npos) << opened;
             }
             EXPECT_FALSE(ChangeRecorded());
-            if (now != before) RunChecked(Tool(reset));
+            if (now != before) reset();
             ASSERT_EQ(Summary(kFixedLink), before);
         }
         EXPECT_GT(step, 5) << "the change has steps to kill at";
@@ -91,12 +100,17 @@ protected:
 };
 
 TEST_F(InterruptedChangeTest, DhcpEnabledOrNotWhereverItIsKilled) {
-    KillAtEveryStep({"dhcp", kFixedLink}, {"fixed", kFixedLink, "198.51.100.10", "255.255.255.0", "198.51.100.1", ""});
+    // DHCP takes the second address with the first, and the route with them (no server answers).
+    KillAtEveryStep({"dhcp", kFixedLink}, [this] {
+        RunChecked(Tool({"fixed", kFixedLink, "198.51.100.10", "255.255.255.0", "198.51.100.1", ""}));
+        AddTheRest();
+    });
 }
 
 TEST_F(InterruptedChangeTest, FixedAddressAppliedOrNotWhereverItIsKilled) {
-    KillAtEveryStep({"fixed", kFixedLink, "198.51.100.20", "255.255.255.0", "198.51.100.1", "198.51.100.10"},
-                    {"fixed", kFixedLink, "198.51.100.10", "255.255.255.0", "198.51.100.1", "198.51.100.20"});
+    KillAtEveryStep({"fixed", kFixedLink, "198.51.100.20", "255.255.255.0", "198.51.100.1", "198.51.100.10"}, [this] {
+        RunChecked(Tool({"fixed", kFixedLink, "198.51.100.10", "255.255.255.0", "198.51.100.1", "198.51.100.20"}));
+    });
 }
 
 }  // namespace

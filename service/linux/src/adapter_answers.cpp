@@ -20,6 +20,10 @@ namespace service::linux_system {
 
 namespace {
 
+// Shown as the DHCP server while the adapter's client asks and no server has answered, as the
+// client broadcasts (and as the simulated machine shows it): the page then shows it as automatic.
+constexpr const char* kDhcpBroadcast = "255.255.255.255";
+
 struct AdapterDhcp {
     std::string server;
     std::string obtained;
@@ -36,21 +40,30 @@ AdapterDhcp DhcpOf(const Adapter& adapter) {
     return dhcp;
 }
 
-void AppendAdapter(pugi::xml_node root, const Adapter& adapter, const DnsServersOf& dnsServersOf) {
-    const AdapterDhcp dhcp = DhcpOf(adapter);
+void AppendAdapter(pugi::xml_node root, const Adapter& adapter, const AddressingFacts& facts) {
+    AdapterDhcp dhcp = DhcpOf(adapter);
+    // Asked only of an adapter without any IPv4 address: finding the clients reads every process.
+    if (dhcp.server.empty() && adapter.ipv4.empty() && !(adapter.flags & IFF_LOOPBACK) &&
+        facts.dhcpClientServes(adapter.name, adapter.index))
+        dhcp.server = kDhcpBroadcast;
+    const bool onDhcp = !dhcp.server.empty();
     const AdapterAddress* first = adapter.ipv4.empty() ? nullptr : &adapter.ipv4.front();
+    // Without an address: blank while DHCP asks, so that the page proposes a mask for a fixed
+    // address typed later; 0.0.0.0 otherwise, since the page opens its fields only for an
+    // adapter with an address and a mask or on DHCP.
+    const std::string none = onDhcp ? "" : "0.0.0.0";
     AppendTextElement(root, "Index", std::to_string(adapter.index));
     AppendTextElement(root, "Name", PageText(adapter.name));
     AppendTextElement(root, "Desc", PageText(AdapterDescription(adapter)));
     AppendTextElement(root, "MAC", HardwareAddressText(adapter.hardwareAddress));
     AppendTextElement(root, "Status", OperStateWord(adapter.operState));
-    AppendTextElement(root, "IP", first ? first->address.ToText() : "0.0.0.0");
-    AppendTextElement(root, "Mask", first ? Ipv4MaskText(first->prefixLength) : "0.0.0.0");
+    AppendTextElement(root, "IP", first ? first->address.ToText() : none);
+    AppendTextElement(root, "Mask", first ? Ipv4MaskText(first->prefixLength) : none);
     AppendTextElement(root, "Gateway", adapter.defaultGateway ? adapter.defaultGateway->ToText() : "");
     // Fixed name servers only: the page takes an empty DNS for servers obtained automatically,
     // which is what a lease's servers are.
-    AppendTextElement(root, "DNS", dnsServersOf(PageText(adapter.name)));
-    AppendTextElement(root, "DhcpEnabled", dhcp.server.empty() ? "0" : "1");
+    AppendTextElement(root, "DNS", facts.dnsServersOf(PageText(adapter.name)));
+    AppendTextElement(root, "DhcpEnabled", onDhcp ? "1" : "0");
     AppendTextElement(root, "DhcpServer", dhcp.server);
     AppendTextElement(root, "LeaseObtained", dhcp.obtained);
     AppendTextElement(root, "LeaseExpires", dhcp.expires);
@@ -79,11 +92,11 @@ const Adapter& AdapterNamed(const std::vector<Adapter>& adapters, const std::str
     throw CommandError("no network adapter is named \"" + name + "\"");
 }
 
-std::string AdapterConfigAnswer(const std::vector<Adapter>& adapters, const DnsServersOf& dnsServersOf) {
+std::string AdapterConfigAnswer(const std::vector<Adapter>& adapters, const AddressingFacts& facts) {
     if (adapters.empty()) return {};
     pugi::xml_document document;
     pugi::xml_node root = document.append_child("AdapterConfigInfo");
-    for (const Adapter& adapter : adapters) AppendAdapter(root, adapter, dnsServersOf);
+    for (const Adapter& adapter : adapters) AppendAdapter(root, adapter, facts);
     return DocumentText(document);
 }
 

@@ -11,11 +11,17 @@
 
 namespace service::linux_system {
 
-// An adapter's own name servers by adapter name ("" when it has none).
-using DnsServersOf = std::function<std::string(const std::string& adapter)>;
+// What the backend's addressing knows of an adapter beyond what the kernel holds.
+struct AddressingFacts {
+    // The adapter's own name servers by the name the pages see ("" when it has none).
+    std::function<std::string(const std::string& adapter)> dnsServersOf;
+    // Whether a DHCP client serves the adapter (kernel name, index); asked only of an adapter
+    // without a lease and without an IPv4 address.
+    std::function<bool(const std::string& adapter, int index)> dhcpClientServes;
+};
 
 // GETADAPTERCONFIGINFO: one group of elements per adapter; empty when there is none.
-std::string AdapterConfigAnswer(const std::vector<Adapter>& adapters, const DnsServersOf& dnsServersOf);
+std::string AdapterConfigAnswer(const std::vector<Adapter>& adapters, const AddressingFacts& facts);
 // GETDNSINFO: the first two IPv4 name servers of the resolver (the pages' fields hold IPv4 only).
 std::string DnsAnswer();
 // GETDHCPINFO for one adapter; throws CommandError for an unknown one.

@@ -116,7 +116,11 @@ private:
     std::string Answer(const CommandInfo& info, const Params& params) {
         switch (info.command) {
             case Command::GetAdapterConfigInfo:
-                return AdapterConfigAnswer(ReadAdapters(), [this](const std::string& name) { return DnsServersOf(name); });
+                return AdapterConfigAnswer(ReadAdapters(),
+                                           {[this](const std::string& name) { return DnsServersOf(name); },
+                                            [this](const std::string& name, int index) {
+                                                return m_addressing.DhcpClientServes(name, index);
+                                            }});
             case Command::GetDnsInfo: return DnsAnswer();
             case Command::GetDhcpInfo: return DhcpAnswer(ReadAdapters(), ReadAdapterName(params));
             case Command::GetConnInfo: return ConnectionAnswer(ReadAdapters(), ReadConnectionQuery(params), FirewallOn());

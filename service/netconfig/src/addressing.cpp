@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cerrno>
 #include <charconv>
 #include <cstring>
 #include <optional>
@@ -65,22 +66,41 @@ void RemoveDefaultRoutes(KernelNetwork& kernel, int index, ChangeJournal& journa
     }
 }
 
-void RemoveAddress(KernelNetwork& kernel, const Ipv4Entry& entry, ChangeJournal& journal) {
-    Kernel("cannot remove " + Describe(entry), [&] { kernel.DeleteAddress(entry); });
-    journal.Add([&kernel, entry] { kernel.AddAddress(entry, false); });
+// Takes every IPv4 address off the adapter and puts `wanted` on in its order. The kernel puts a
+// new address behind the adapter's others (the adapter list shows the first one) and removes
+// secondaries with their primary, so the addresses a change keeps go and come back as well.
+void LayOutAddresses(KernelNetwork& kernel, const std::vector<Ipv4Entry>& held, const std::vector<Ipv4Entry>& wanted) {
+    // Last first: secondaries stand behind their primary.
+    for (auto entry = held.rbegin(); entry != held.rend(); ++entry)
+        Kernel("cannot remove " + Describe(*entry), [&] { kernel.DeleteAddress(*entry); });
+    for (const Ipv4Entry& entry : wanted)
+        Kernel("cannot add " + Describe(entry), [&] { kernel.AddAddress(entry, false); });
 }
 
-// Adds the fixed address, or makes the one the adapter holds already fixed (without lifetime).
-void AddFixedAddress(KernelNetwork& kernel, const Ipv4Entry& fixed, const std::vector<Ipv4Entry>& held,
-                     ChangeJournal& journal) {
-    const auto same = std::ranges::find_if(held, [&](const Ipv4Entry& entry) {
-        return entry.address == fixed.address && entry.prefix == fixed.prefix;
+// The kernel drops the adapter's routes with its last address: they go back. One the kernel no
+// longer takes (its gateway or source address went with the addresses) stays off.
+void PutBackRoutes(KernelNetwork& kernel, const std::vector<AdapterRoute>& routes) {
+    for (const AdapterRoute& route : routes) {
+        try {
+            kernel.AddRoute(route);
+        } catch (const KernelError& error) {
+            if (error.Code() != EINVAL && error.Code() != ENETUNREACH)
+                throw CommandError("cannot put back a route: " + std::string(error.what()));
+        }
+    }
+}
+
+// The adapter's addresses become `wanted`; its own routes stay wherever the kernel lets them.
+void ReplaceAddresses(KernelNetwork& kernel, int index, const std::vector<Ipv4Entry>& wanted, ChangeJournal& journal) {
+    const std::vector<Ipv4Entry> held = AddressesOf(kernel, index);
+    const std::vector<AdapterRoute> routes =
+        Kernel("cannot read the routes", [&] { return kernel.Ipv4OwnRoutes(index); });
+    journal.Add([&kernel, index, held, routes] {
+        LayOutAddresses(kernel, AddressesOf(kernel, index), held);
+        PutBackRoutes(kernel, routes);
     });
-    Kernel("cannot add " + Describe(fixed), [&] { kernel.AddAddress(fixed, same != held.end()); });
-    if (same == held.end())
-        journal.Add([&kernel, fixed] { kernel.DeleteAddress(fixed); });
-    else
-        journal.Add([&kernel, former = *same] { kernel.AddAddress(former, true); });
+    LayOutAddresses(kernel, held, wanted);
+    PutBackRoutes(kernel, routes);
 }
 
 bool SameAddress(const Ipv4Entry& one, const Ipv4Entry& other) {
@@ -142,8 +162,11 @@ public:
         ChangeJournal journal;
         if (!m_clients.Serving(adapter, index)) {
             RemoveDefaultRoutes(kernel, index, journal);
-            for (const Ipv4Entry& entry : AddressesOf(kernel, index))
-                if (entry.Permanent()) RemoveAddress(kernel, entry, journal);
+            // The adapter's IPv4 addressing becomes the server's: its fixed addresses go (beside
+            // the lease, one would stand first and be shown as the server's).
+            std::vector<Ipv4Entry> kept = AddressesOf(kernel, index);
+            std::erase_if(kept, [](const Ipv4Entry& entry) { return entry.Permanent(); });
+            ReplaceAddresses(kernel, index, kept, journal);
             m_clients.Start(adapter, index);
             journal.Add([this, adapter, index] { m_clients.StopAll(adapter, index); });
         }
@@ -183,18 +206,17 @@ public:
         const ChangeRecordRemover remover(ChangeFile(index));
         ChangeJournal journal;
         if (m_clients.StopAll(adapter, index)) journal.Add([this, adapter, index] { m_clients.Start(adapter, index); });
-        const std::vector<Ipv4Entry> held = AddressesOf(kernel, index);
         const int prefix = std::popcount(config.mask);
         const Ipv4Entry fixed{index, config.ip, prefix, BroadcastOf(config.ip, prefix), std::nullopt, std::nullopt};
         RemoveDefaultRoutes(kernel, index, journal);
-        // The old ones go first: a new address of the same subnet would be their secondary, and
-        // the kernel removes secondaries with their primary.
-        for (const Ipv4Entry& entry : held) {
-            const bool isFixed = entry.address == fixed.address && entry.prefix == fixed.prefix;
-            // Addresses with a lifetime came from a DHCP client, which is stopped now.
-            if (!isFixed && (entry.address == replaced || !entry.Permanent())) RemoveAddress(kernel, entry, journal);
-        }
-        AddFixedAddress(kernel, fixed, held, journal);
+        // The fixed address takes the place of the one the page showed (the record names it);
+        // the adapter's other fixed addresses stay behind it. Addresses with a lifetime came from
+        // a DHCP client, which is stopped now.
+        std::vector<Ipv4Entry> wanted{fixed};
+        for (const Ipv4Entry& entry : AddressesOf(kernel, index))
+            if (entry.Permanent() && entry.address != replaced && entry.address != fixed.address)
+                wanted.push_back(entry);
+        ReplaceAddresses(kernel, index, wanted, journal);
         if (config.gateway) {
             const DefaultRouteEntry route{index, config.gateway, 0, 0};
             Kernel("cannot add " + Describe(route), [&] { kernel.AddDefaultRoute(route); });
@@ -210,6 +232,8 @@ public:
             return {};  // an unusable state file shows no servers; changes report it
         }
     }
+
+    bool DhcpClientServes(const std::string& adapter, int index) const { return m_clients.Serving(adapter, index); }
 
 private:
     static KernelNetwork OpenKernel() {
@@ -258,8 +282,14 @@ private:
     // Before the first step of a change: what puts the adapter back, on disk.
     void Record(KernelNetwork& kernel, const std::string& adapter, int index, const AdapterRecord& before,
                 const AdapterRecord& after) {
-        const UnfinishedChange change{ProcessIdentity::Self(), adapter, index, AddressesOf(kernel, index),
-                                      DefaultRoutesOf(kernel, index), m_clients.OwnServing(adapter, index), before,
+        const UnfinishedChange change{ProcessIdentity::Self(),
+                                      adapter,
+                                      index,
+                                      AddressesOf(kernel, index),
+                                      DefaultRoutesOf(kernel, index),
+                                      Kernel("cannot read the routes", [&] { return kernel.Ipv4OwnRoutes(index); }),
+                                      m_clients.OwnServing(adapter, index),
+                                      before,
                                       before.dns != after.dns};
         change.Write(ChangeFile(index));
     }
@@ -343,13 +373,10 @@ private:
         for (const DefaultRouteEntry& route : DefaultRoutesOf(kernel, index))
             if (std::ranges::none_of(change.routes, [&](const auto& kept) { return SameRoute(kept, route); }))
                 Kernel("cannot remove " + Describe(route), [&] { kernel.DeleteDefaultRoute(route); });
+        // In their order: the first is the one the adapter list shows.
         const std::vector<Ipv4Entry> held = AddressesOf(kernel, index);
-        for (const Ipv4Entry& entry : held)
-            if (std::ranges::none_of(change.addresses, [&](const auto& kept) { return SameAddress(kept, entry); }))
-                Kernel("cannot remove " + Describe(entry), [&] { kernel.DeleteAddress(entry); });
-        for (const Ipv4Entry& entry : change.addresses)
-            if (std::ranges::none_of(held, [&](const auto& now) { return SameAddress(now, entry); }))
-                Kernel("cannot add " + Describe(entry), [&] { kernel.AddAddress(entry, false); });
+        if (!std::ranges::equal(held, change.addresses, SameAddress)) LayOutAddresses(kernel, held, change.addresses);
+        PutBackRoutes(kernel, change.ownRoutes);
         const std::vector<DefaultRouteEntry> routes = DefaultRoutesOf(kernel, index);
         for (const DefaultRouteEntry& route : change.routes)
             if (std::ranges::none_of(routes, [&](const auto& now) { return SameRoute(now, route); }))
@@ -405,5 +432,8 @@ void Addressing::EnableDhcp(const std::string& adapter, const std::vector<uint32
 void Addressing::StoreFixed(const AdapterSettings& settings) { m_impl->StoreFixed(settings); }
 void Addressing::ApplyStored(const AdapterSettings& previous) { m_impl->ApplyStored(previous); }
 std::string Addressing::DnsServersOf(const std::string& adapter) { return m_impl->DnsServersOf(adapter); }
+bool Addressing::DhcpClientServes(const std::string& adapter, int index) const {
+    return m_impl->DhcpClientServes(adapter, index);
+}
 
 }  // namespace service::netconfig

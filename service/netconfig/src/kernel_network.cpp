@@ -6,6 +6,8 @@
 #include <linux/if_addr.h>
 #include <linux/rtnetlink.h>
 
+#include <cerrno>
+
 #include "service/netlink_message.h"
 
 namespace service::netconfig {
@@ -51,6 +53,20 @@ void ReadDefaultRoute(const nlmsghdr& message, std::vector<DefaultRouteEntry>& r
     if (!outputIndex) return;  // multipath routes are not this backend's
     routes.push_back({static_cast<int>(*outputIndex), Ipv4Attribute(attributes[RTA_GATEWAY]).value_or(0),
                       U32Attribute(attributes[RTA_PRIORITY]).value_or(0), info.rtm_protocol});
+}
+
+// A route of the adapter's own (AdapterRoute): not a default route of the main table, which the
+// addressing commands replace, and not one the kernel made for an address, which comes back with it.
+bool IsOwnRoute(const nlmsghdr& message, int index) {
+    if (message.nlmsg_type != RTM_NEWROUTE || mnl_nlmsg_get_payload_len(&message) < sizeof(rtmsg)) return false;
+    const auto& info = *static_cast<const rtmsg*>(mnl_nlmsg_get_payload(&message));
+    if (info.rtm_family != AF_INET || info.rtm_protocol == RTPROT_KERNEL || (info.rtm_flags & RTM_F_CLONED))
+        return false;
+    const auto attributes = ParseAttributes<RTA_MAX + 1>(message, sizeof(rtmsg));
+    const uint32_t table = U32Attribute(attributes[RTA_TABLE]).value_or(info.rtm_table);
+    if (table == RT_TABLE_LOCAL || (table == RT_TABLE_MAIN && info.rtm_dst_len == 0 && info.rtm_type == RTN_UNICAST))
+        return false;
+    return U32Attribute(attributes[RTA_OIF]) == static_cast<uint32_t>(index);
 }
 
 void PutAddress(nlmsghdr* message, ifaddrmsg* header, const Ipv4Entry& entry) {
@@ -113,6 +129,33 @@ std::vector<DefaultRouteEntry> KernelNetwork::Ipv4DefaultRoutes() {
     std::vector<DefaultRouteEntry> routes;
     m_netlink.Dump(*request, [&](const nlmsghdr& message) { ReadDefaultRoute(message, routes); });
     return routes;
+}
+
+std::vector<AdapterRoute> KernelNetwork::Ipv4OwnRoutes(int index) {
+    char buffer[MNL_SOCKET_BUFFER_SIZE];
+    auto [request, header] = StartRequest<rtmsg>(buffer, RTM_GETROUTE, 0);
+    header->rtm_family = AF_INET;
+    std::vector<AdapterRoute> routes;
+    m_netlink.Dump(*request, [&](const nlmsghdr& message) {
+        if (!IsOwnRoute(message, index)) return;
+        const auto* bytes = reinterpret_cast<const char*>(&message);
+        routes.push_back({std::vector<char>(bytes, bytes + message.nlmsg_len)});
+    });
+    return routes;
+}
+
+bool KernelNetwork::AddRoute(const AdapterRoute& route) {
+    std::vector<char> request = route.message;
+    auto& message = *reinterpret_cast<nlmsghdr*>(request.data());
+    message.nlmsg_type = RTM_NEWROUTE;
+    message.nlmsg_flags = NLM_F_CREATE | NLM_F_EXCL;
+    try {
+        m_netlink.Change(message);
+        return true;
+    } catch (const NetlinkError& error) {
+        if (error.Code() == EEXIST) return false;
+        throw;
+    }
 }
 
 void KernelNetwork::AddAddress(const Ipv4Entry& entry, bool replace) {

@@ -31,6 +31,13 @@ struct DefaultRouteEntry {
     uint8_t protocol = 0;  // RTPROT_*; 0 when adding: RTPROT_STATIC
 };
 
+// A route through one adapter other than a default route of the main table and the routes the
+// kernel makes for the adapter's addresses: one the user or a program added. Kept as the kernel
+// dumped it, so that it goes back with every attribute it had.
+struct AdapterRoute {
+    std::vector<char> message;
+};
+
 // The broadcast address of a subnet (0 for /31 and /32, which have none).
 uint32_t BroadcastOf(uint32_t address, int prefix);
 
@@ -40,12 +47,15 @@ public:
     std::optional<int> LinkIndex(const std::string& name);
     std::vector<Ipv4Entry> Ipv4Addresses();                 // of every link
     std::vector<DefaultRouteEntry> Ipv4DefaultRoutes();     // single-path, main table
+    std::vector<AdapterRoute> Ipv4OwnRoutes(int index);     // of that link, single-path, any table
 
     // Adds the address, or with replace updates one the link holds (its lifetimes).
     void AddAddress(const Ipv4Entry& entry, bool replace);
     void DeleteAddress(const Ipv4Entry& entry);
     void AddDefaultRoute(const DefaultRouteEntry& route);
     void DeleteDefaultRoute(const DefaultRouteEntry& route);
+    // Adds the route as it was dumped; false when the kernel holds it still.
+    bool AddRoute(const AdapterRoute& route);
     void SetLinkUp(int index);
 
 private:

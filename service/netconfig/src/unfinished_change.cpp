@@ -1,5 +1,10 @@
 #include "unfinished_change.h"
 
+#include <linux/netlink.h>
+
+#include <stdexcept>
+#include <string>
+
 #include <nlohmann/json.hpp>
 
 #include "service/command_error.h"
@@ -16,6 +21,26 @@ std::optional<uint32_t> Optional(const json& value) {
     return value.is_null() ? std::nullopt : std::optional<uint32_t>(value.get<uint32_t>());
 }
 
+// A route as the kernel dumped it, in hexadecimal.
+std::string Hex(const std::vector<char>& bytes) {
+    static const char* digits = "0123456789abcdef";
+    std::string text;
+    for (const char byte : bytes) {
+        text += digits[static_cast<unsigned char>(byte) >> 4];
+        text += digits[static_cast<unsigned char>(byte) & 0xF];
+    }
+    return text;
+}
+std::vector<char> Bytes(const std::string& hex) {
+    if (hex.size() % 2) throw std::invalid_argument("a route of odd length");
+    std::vector<char> bytes;
+    for (size_t i = 0; i < hex.size(); i += 2)
+        bytes.push_back(static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16)));
+    if (bytes.size() < sizeof(nlmsghdr) || reinterpret_cast<const nlmsghdr*>(bytes.data())->nlmsg_len != bytes.size())
+        throw std::invalid_argument("a route that is no netlink message");
+    return bytes;
+}
+
 }  // namespace
 
 void UnfinishedChange::Write(const std::filesystem::path& file) const {
@@ -27,11 +52,14 @@ void UnfinishedChange::Write(const std::filesystem::path& file) const {
     json routeList = json::array();
     for (const DefaultRouteEntry& route : routes)
         routeList.push_back({{"gateway", FormatIpv4(route.gateway)}, {"metric", route.metric}, {"protocol", route.protocol}});
+    json ownRouteList = json::array();
+    for (const AdapterRoute& route : ownRoutes) ownRouteList.push_back(Hex(route.message));
     const json document = {{"owner", {{"pid", owner.pid}, {"started", owner.started}}},
                            {"adapter", adapter},
                            {"index", index},
                            {"addresses", addressList},
                            {"routes", routeList},
+                           {"ownRoutes", ownRouteList},
                            {"ownClient", ownClient},
                            {"recordBefore", EntryOf(recordBefore)},
                            {"dnsChanged", dnsChanged}};
@@ -63,6 +91,8 @@ std::optional<UnfinishedChange> UnfinishedChange::Read(const std::filesystem::pa
         for (const json& route : document.at("routes"))
             change.routes.push_back({change.index, address(route.at("gateway")), route.at("metric").get<uint32_t>(),
                                      route.at("protocol").get<uint8_t>()});
+        for (const json& route : document.value("ownRoutes", json::array()))
+            change.ownRoutes.push_back({Bytes(route.get<std::string>())});
         change.ownClient = document.at("ownClient").get<bool>();
         change.recordBefore = RecordOf(document.at("recordBefore"));
         change.dnsChanged = document.at("dnsChanged").get<bool>();

@@ -22,6 +22,7 @@ struct UnfinishedChange {
     int index = 0;
     std::vector<Ipv4Entry> addresses;       // the adapter's IPv4 addresses before
     std::vector<DefaultRouteEntry> routes;  // its default routes before
+    std::vector<AdapterRoute> ownRoutes;    // its other routes before (KernelNetwork::Ipv4OwnRoutes)
     bool ownClient = false;                 // this backend's dhclient served it before
     AdapterRecord recordBefore;             // the adapter's entry of the addressing state before
     bool dnsChanged = false;                // the change gives the adapter other name servers

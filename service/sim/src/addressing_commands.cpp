@@ -22,7 +22,7 @@ Adapter& AdapterNamed(Machine& machine, const std::string& name) {
 
 void RequireFreeAddress(const Machine& machine, const Adapter& adapter, uint32_t ip) {
     for (const Adapter& other : machine.adapters) {
-        if (&other != &adapter && other.Ip() == ip)
+        if (&other != &adapter && other.Holds(ip))
             throw CommandError("address " + FormatIpv4(ip) + " is already held by adapter \"" + other.name + "\"");
     }
 }
@@ -39,8 +39,9 @@ void AppendAdapter(pugi::xml_node root, const Machine& machine, const Adapter& a
     AppendTextElement(root, "Desc", adapter.desc);
     AppendTextElement(root, "MAC", adapter.mac);
     AppendTextElement(root, "Status", adapter.status);
-    AppendTextElement(root, "IP", FormatIpv4(adapter.Ip()));
-    AppendTextElement(root, "Mask", FormatIpv4(adapter.Mask()));
+    // Blank while DHCP asks, so that the page proposes a mask for a fixed address typed later.
+    AppendTextElement(root, "IP", OptionalAddress(adapter.Ip()));
+    AppendTextElement(root, "Mask", OptionalAddress(adapter.Mask()));
     AppendTextElement(root, "Gateway", OptionalAddress(adapter.Gateway()));
     AppendTextElement(root, "DNS", DnsListText(adapter.dns));
     AppendTextElement(root, "DhcpEnabled", adapter.OnDhcp() ? "1" : "0");
@@ -102,7 +103,9 @@ std::string SetDhcpEnable(Request& request) {
     DhcpRequest dhcp = ReadDhcpRequest(request.params);
     Adapter& adapter = AdapterNamed(request.machine, dhcp.adapter);
     if (!adapter.OnDhcp()) {
+        // The server's address takes the place of every fixed one.
         adapter.fixed.reset();
+        adapter.others.clear();
         adapter.lease.reset();
         adapter.acquiringSince = request.now;
     }
@@ -128,7 +131,9 @@ std::string SetNetworkParm(Request& request) {
     StoredConfig config = *adapter.stored;
     RequireFreeAddress(request.machine, adapter, config.address.ip);
     if (std::vector<uint32_t> dns = ReadDnsList(previous.dns); !dns.empty()) config.dns = std::move(dns);
+    // The new address takes the place of the first; the others stay behind it.
     adapter.fixed = config.address;
+    std::erase_if(adapter.others, [&](const OtherAddress& other) { return other.ip == config.address.ip; });
     adapter.lease.reset();
     adapter.dns = std::move(config.dns);
     adapter.stored.reset();

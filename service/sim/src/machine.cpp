@@ -10,7 +10,7 @@ std::optional<uint32_t> FreePoolAddress(const Machine& machine, const Adapter& a
     const DhcpServer& server = *adapter.dhcpServer;
     for (uint64_t ip = server.poolFirst; ip <= server.poolLast; ++ip) {
         const bool taken = std::ranges::any_of(machine.adapters, [&](const Adapter& other) {
-            return &other != &adapter && other.Ip() == ip;
+            return &other != &adapter && other.Holds(static_cast<uint32_t>(ip));
         });
         if (!taken) return static_cast<uint32_t>(ip);
     }

@@ -3,6 +3,7 @@
 // the sim clock.
 #pragma once
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <optional>
@@ -34,6 +35,12 @@ struct FixedAddress {
     uint32_t gateway = 0;  // 0: none
 };
 
+// A further fixed address of an adapter, behind the first one (which the pages show).
+struct OtherAddress {
+    uint32_t ip = 0;
+    uint32_t mask = 0;
+};
+
 // A fixed configuration written by REGSETIP, waiting for SETNETWORKPARM to apply it.
 struct StoredConfig {
     FixedAddress address;
@@ -57,6 +64,7 @@ struct Adapter {
 
     std::optional<DhcpServer> dhcpServer;
     std::optional<FixedAddress> fixed;  // set: fixed addressing; unset: DHCP
+    std::vector<OtherAddress> others;   // with fixed addressing: further fixed addresses, in order
     std::optional<Lease> lease;         // on DHCP, once a lease is held
     Millis acquiringSince{0};           // on DHCP without a lease
     std::vector<uint32_t> dns;          // fixed DNS servers; empty: obtained automatically
@@ -65,6 +73,9 @@ struct Adapter {
     bool OnDhcp() const { return !fixed; }
     uint32_t Ip() const { return fixed ? fixed->ip : lease ? lease->ip : 0; }
     uint32_t Mask() const { return fixed ? fixed->mask : lease && dhcpServer ? dhcpServer->mask : 0; }
+    bool Holds(uint32_t ip) const {
+        return Ip() == ip || std::ranges::any_of(others, [ip](const OtherAddress& other) { return other.ip == ip; });
+    }
     uint32_t Gateway() const { return fixed ? fixed->gateway : lease && dhcpServer ? dhcpServer->gateway : 0; }
 };
 

@@ -94,7 +94,7 @@ Adapter ReadAdapter(pugi::xml_node node, const Source& source, Millis now) {
     adapter.firewalled = reader.Flag("firewalled", true);
     adapter.connectedSince = now - Seconds(reader.Integer("uptime", 0, 0, kMaxSeconds));
     adapter.dns = reader.AddressList("dns");
-    reader.Children({"dhcp", "static", "lease", "stored"});
+    const std::vector<pugi::xml_node> children = reader.Children({"dhcp", "static", "address", "lease", "stored"});
 
     if (const auto dhcp = reader.OptionalChild("dhcp")) adapter.dhcpServer = ReadDhcpServer(*dhcp, source);
     const auto fixed = reader.OptionalChild("static");
@@ -109,11 +109,26 @@ Adapter ReadAdapter(pugi::xml_node node, const Source& source, Millis now) {
         if (adapter.lease->ip == 0) leaseReader.Fail("ip 0.0.0.0 is not an address");
     }
     if (!fixed && !lease) adapter.acquiringSince = now;
+    for (const pugi::xml_node child : children) {
+        if (std::string_view(child.name()) != "address") continue;
+        const ElementReader addressReader(child, source, {"ip", "mask"});
+        if (!fixed) addressReader.Fail("further addresses need <static> addressing");
+        const FixedAddress address = ReadFixedAddress(addressReader);
+        if (adapter.Holds(address.ip)) addressReader.Fail("address " + FormatIpv4(address.ip) + " is given twice");
+        adapter.others.push_back({address.ip, address.mask});
+    }
     if (const auto stored = reader.OptionalChild("stored")) {
         const ElementReader storedReader(*stored, source, {"ip", "mask", "gateway", "dns"});
         adapter.stored = StoredConfig{ReadFixedAddress(storedReader), storedReader.AddressList("dns")};
     }
     return adapter;
+}
+
+std::vector<uint32_t> HeldAddresses(const Adapter& adapter) {
+    std::vector<uint32_t> held;
+    if (adapter.Ip() != 0) held.push_back(adapter.Ip());
+    for (const OtherAddress& other : adapter.others) held.push_back(other.ip);
+    return held;
 }
 
 std::vector<Adapter> ReadAdapters(pugi::xml_node node, const Source& source, Millis now) {
@@ -123,8 +138,8 @@ std::vector<Adapter> ReadAdapters(pugi::xml_node node, const Source& source, Mil
         for (const Adapter& other : adapters) {
             if (other.name == adapter.name) FailAt(child, source, "a second adapter of this name");
             if (other.index == adapter.index) FailAt(child, source, "index " + std::to_string(adapter.index) + " is taken");
-            if (adapter.Ip() != 0 && other.Ip() == adapter.Ip())
-                FailAt(child, source, "address " + FormatIpv4(adapter.Ip()) + " is held by " + other.name);
+            for (const uint32_t ip : HeldAddresses(adapter))
+                if (other.Holds(ip)) FailAt(child, source, "address " + FormatIpv4(ip) + " is held by " + other.name);
         }
         adapters.push_back(std::move(adapter));
     }

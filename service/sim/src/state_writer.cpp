@@ -53,6 +53,11 @@ void WriteAdapter(pugi::xml_node parent, const Adapter& adapter, Millis now) {
         SetAttribute(dhcp, "offerDelay", std::to_string(server->offerDelay.count()));
     }
     if (adapter.fixed) WriteFixed(node.append_child("static"), *adapter.fixed);
+    for (const OtherAddress& other : adapter.others) {
+        pugi::xml_node address = node.append_child("address");
+        SetAttribute(address, "ip", FormatIpv4(other.ip));
+        SetAttribute(address, "mask", FormatIpv4(other.mask));
+    }
     if (adapter.lease) {
         pugi::xml_node lease = node.append_child("lease");
         SetAttribute(lease, "ip", FormatIpv4(adapter.lease->ip));

@@ -94,7 +94,8 @@ TEST(HeadlessSession, AdapterSwitchedToDhcpAndBackToFixed) {
     const json dumps = RunSession("ipconfig.actions");
     const json& acquiring = At(dumps, "acquiring");
     EXPECT_EQ(At(Control(acquiring, 0, 13029), "selected"), 1);
-    EXPECT_EQ(At(Control(acquiring, 0, 13026), "text"), "0.0.0.0");
+    EXPECT_EQ(At(Control(acquiring, 0, 13026), "text"), "");
+    EXPECT_EQ(At(Control(acquiring, 0, 13024), "text"), "");
     EXPECT_EQ(At(Control(acquiring, 0, 13031), "checked"), true);
     bool retryArmed = false;
     for (const json& timer : At(At(At(acquiring, "pages"), 0), "timers")) retryArmed = retryArmed || timer.value("id", 0) == 2;
@@ -110,6 +111,23 @@ TEST(HeadlessSession, AdapterSwitchedToDhcpAndBackToFixed) {
     EXPECT_EQ(At(Control(fixed, 0, 13024), "text"), "255.255.255.0");
     EXPECT_EQ(At(Control(fixed, 0, 13031), "checked"), false);
     EXPECT_EQ(At(Control(fixed, 0, 13000), "text"), "0.0.0.0") << "no DHCP server for a fixed address";
+    EXPECT_TRUE(At(fixed, "dialogs").empty()) << At(fixed, "dialogs").dump(1);
+}
+
+TEST(HeadlessSession, DhcpWithoutAServerStaysAutomaticAndAFixedAddressGetsAProposedMask) {
+    const json dumps = RunSession("ipconfig-no-dhcp-server.actions");
+    const json& asking = At(dumps, "asking");
+    EXPECT_EQ(At(Control(asking, 0, 13029), "selected"), 2);
+    EXPECT_EQ(At(Control(asking, 0, 13031), "checked"), true) << "still asking: automatic";
+    EXPECT_EQ(At(Control(asking, 0, 13026), "text"), "");
+    EXPECT_EQ(At(Control(asking, 0, 13024), "text"), "");
+    EXPECT_TRUE(At(asking, "dialogs").empty()) << At(asking, "dialogs").dump(1);
+
+    const json& fixed = At(dumps, "fixed");
+    EXPECT_EQ(At(Control(fixed, 0, 13029), "selected"), 2);
+    EXPECT_EQ(At(Control(fixed, 0, 13026), "text"), "10.10.0.5");
+    EXPECT_EQ(At(Control(fixed, 0, 13024), "text"), "255.0.0.0") << "proposed for the blank mask";
+    EXPECT_EQ(At(Control(fixed, 0, 13031), "checked"), false);
     EXPECT_TRUE(At(fixed, "dialogs").empty()) << At(fixed, "dialogs").dump(1);
 }
 

@@ -28,9 +28,11 @@ TEST_P(AddressingSuite, AdapterGroupsCarryEveryElementInReadingOrder) {
     for (const Elements& adapter : adapters) {
         EXPECT_EQ(Names(adapter), kAdapterElements);
         EXPECT_FALSE(Text(adapter, "Name").empty());
-        EXPECT_TRUE(IsDotted(Text(adapter, "IP"))) << Text(adapter, "IP");
-        EXPECT_TRUE(IsDotted(Text(adapter, "Mask"))) << Text(adapter, "Mask");
         EXPECT_TRUE(Text(adapter, "DhcpEnabled") == "0" || Text(adapter, "DhcpEnabled") == "1");
+        // Blank only while DHCP asks (no address yet).
+        const bool asking = Text(adapter, "DhcpEnabled") == "1" && Text(adapter, "IP").empty();
+        EXPECT_TRUE(asking || IsDotted(Text(adapter, "IP"))) << Text(adapter, "IP");
+        EXPECT_TRUE(asking ? Text(adapter, "Mask").empty() : IsDotted(Text(adapter, "Mask"))) << Text(adapter, "Mask");
     }
     EXPECT_EQ(Text(AdapterNamed(m_machine.fixedAdapter), "DhcpEnabled"), "0");
     EXPECT_EQ(Text(AdapterNamed(m_machine.fixedAdapter), "DhcpServer"), "");
@@ -119,7 +121,8 @@ TEST_P(AddressingSuite, DhcpSwitchGivesALeaseFromTheServer) {
     EXPECT_EQ(Send(Command::SetDhcpEnable, "SZ**" + m_machine.dhcpAdapter + "%%SZ**", "DW"), "");
     if (m_machine.showsAddressWhileAcquiring) {
         const Elements acquiring = AdapterNamed(m_machine.dhcpAdapter);
-        EXPECT_EQ(Text(acquiring, "IP"), "0.0.0.0");
+        EXPECT_EQ(Text(acquiring, "IP"), "");
+        EXPECT_EQ(Text(acquiring, "Mask"), "");
         EXPECT_EQ(Text(acquiring, "Gateway"), "");
         EXPECT_FALSE(Text(acquiring, "DhcpServer").empty()) << "the page checks its DHCP box by this";
     }
@@ -132,6 +135,33 @@ TEST_P(AddressingSuite, DhcpSwitchGivesALeaseFromTheServer) {
     EXPECT_TRUE(IsDotted(Text(dhcp, "DhcpServer")));
     EXPECT_FALSE(Text(dhcp, "LeaseObtainedTime").empty());
     EXPECT_FALSE(Text(dhcp, "LeaseTerminatesTime").empty());
+}
+
+// The client keeps asking; the page shows the adapter as automatic without an address, and a fixed
+// address typed later (the page sends the blank former values) is applied.
+TEST_P(AddressingSuite, DhcpWithoutAnAnswerShowsAutomaticWithoutAddressThenAFixedOneFollows) {
+    const std::string& adapter = m_machine.serverlessAdapter;
+    if (adapter.empty()) GTEST_SKIP() << "the machine has no adapter without a DHCP server";
+    EXPECT_EQ(Send(Command::SetDhcpEnable, "SZ**" + adapter + "%%SZ**", "DW"), "");
+    m_machine.wait(std::chrono::milliseconds(1500));
+    const Elements asking = AdapterNamed(adapter);
+    EXPECT_EQ(Text(asking, "DhcpEnabled"), "1");
+    EXPECT_FALSE(Text(asking, "DhcpServer").empty()) << "the page checks its DHCP box by this";
+    EXPECT_EQ(Text(asking, "IP"), "");
+    EXPECT_EQ(Text(asking, "Mask"), "") << "blank, so that the page proposes a mask";
+    EXPECT_EQ(Text(asking, "Gateway"), "");
+    EXPECT_EQ(Text(Children(Send(Command::GetDhcpInfo, "SZ**" + adapter, "SZ")), "DhcpServer"), "");
+
+    EXPECT_EQ(Send(Command::RegSetIp,
+                   RegIp("REGIP", adapter, m_machine.serverlessAddress, m_machine.serverlessMask, "0.0.0.0", "0.0.0.0"),
+                   "SZ"),
+              "");
+    EXPECT_EQ(Send(Command::SetNetworkParm, RegIp("AdapterInfo", adapter, "", "", "", ""), "SZ"), "");
+    const Elements fixed = AdapterNamed(adapter);
+    EXPECT_EQ(Text(fixed, "IP"), m_machine.serverlessAddress);
+    EXPECT_EQ(Text(fixed, "Mask"), m_machine.serverlessMask);
+    EXPECT_EQ(Text(fixed, "DhcpEnabled"), "0");
+    EXPECT_EQ(Text(fixed, "DhcpServer"), "");
 }
 
 TEST_P(AddressingSuite, DhcpSwitchKeepsTheDnsServersGiven) {

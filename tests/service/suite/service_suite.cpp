@@ -20,6 +20,9 @@ SuiteMachine BuiltInScenarioMachine(std::unique_ptr<Backend> backend, std::funct
     machine.freeMask = "255.255.255.0";
     machine.dhcpAdapter = "wlan0";
     machine.leaseWithin = leaseWithin;
+    machine.serverlessAdapter = "vnet0";
+    machine.serverlessAddress = "10.10.0.99";
+    machine.serverlessMask = "255.255.255.0";
     return machine;
 }
 

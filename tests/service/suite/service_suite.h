@@ -31,8 +31,13 @@ struct SuiteMachine {
     // An adapter whose network has a DHCP server; a lease arrives within leaseWithin.
     std::string dhcpAdapter;
     std::chrono::milliseconds leaseWithin{5000};
-    // Whether the adapter shows 0.0.0.0 between the switch to DHCP and the lease (too short to see
-    // on a real machine).
+    // An adapter whose network has no DHCP server, and an address and mask of its subnet that no
+    // adapter holds; "" where the machine has none.
+    std::string serverlessAdapter;
+    std::string serverlessAddress;
+    std::string serverlessMask;
+    // Whether the adapter shows no address between the switch to DHCP and the lease (too short to
+    // see on a real machine).
     bool showsAddressWhileAcquiring = true;
     // Whether some endpoint is on loopback (listed only with the local-connections flag).
     bool hasLoopbackEndpoint = true;

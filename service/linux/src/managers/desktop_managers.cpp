@@ -68,6 +68,12 @@ KernelDetails KernelDetailsNow() {
         const auto found = adapters->find(device.index);
         return found == adapters->end() ? 0 : ConnectionSeconds(found->second);
     };
+    details.firstIpv4 = [adapters](const NmDevice& device) -> std::pair<std::string, int> {
+        const auto found = adapters->find(device.index);
+        if (found == adapters->end() || found->second.ipv4.empty()) return {};
+        const AdapterAddress& first = found->second.ipv4.front();
+        return {first.address.ToText(), first.prefixLength};
+    };
     return details;
 }
 

@@ -104,7 +104,7 @@ NmDevice NetworkManager::Read(const std::string& path) {
             g_variant_unref(value);
         }
     }
-    if (!IsNoObject(device.activeConnection)) ReadProfileDns(device);
+    if (!IsNoObject(device.activeConnection)) ReadProfileIpv4(device);
     return device;
 }
 
@@ -125,7 +125,7 @@ void NetworkManager::ReadIp4(NmDevice& device, const std::string& path) {
     }
 }
 
-void NetworkManager::ReadProfileDns(NmDevice& device) {
+void NetworkManager::ReadProfileIpv4(NmDevice& device) {
     Variant profile =
         m_bus.Property(Object(device.activeConnection, "org.freedesktop.NetworkManager.Connection.Active"), "Connection");
     device.profile = g_variant_get_string(profile.get(), nullptr);
@@ -134,7 +134,9 @@ void NetworkManager::ReadProfileDns(NmDevice& device) {
                                "GetSettings", nullptr);
     Variant settings = Own(g_variant_get_child_value(reply.get(), 0));
     Variant ipv4 = Variant(g_variant_lookup_value(settings.get(), "ipv4", G_VARIANT_TYPE("a{sv}")));
-    if (ipv4) device.fixedNameservers = DnsNumbersOf(Entry(ipv4.get(), "dns").get());
+    if (!ipv4) return;
+    device.fixedNameservers = DnsNumbersOf(Entry(ipv4.get(), "dns").get());
+    device.profileAutomatic = StringEntry(ipv4.get(), "method") == "auto";
 }
 
 uint64_t NetworkManager::SpeedBitsPerSecond(const NmDevice& device) {

@@ -19,6 +19,7 @@ enum NmDeviceState : uint32_t {
     kNmDeviceUnmanaged = 10,
     kNmDeviceUnavailable = 20,
     kNmDeviceDisconnected = 30,
+    kNmDeviceIpConfig = 70,  // asking for its addresses (a DHCP client waiting for a server)
     kNmDeviceActivated = 100,
     kNmDeviceDeactivating = 110,
     kNmDeviceFailed = 120,
@@ -43,6 +44,7 @@ struct NmDevice {
     std::string activeConnection;                 // object paths, "" (or "/") without
     std::string profile;
     std::vector<std::string> fixedNameservers;    // the profile's own ipv4.dns
+    bool profileAutomatic = false;                // the active profile's ipv4.method is auto
 };
 
 class NetworkManager {
@@ -64,7 +66,7 @@ public:
 private:
     NmDevice Read(const std::string& path);
     void ReadIp4(NmDevice& device, const std::string& path);
-    void ReadProfileDns(NmDevice& device);
+    void ReadProfileIpv4(NmDevice& device);
 
     BusConnection& m_bus;
 };

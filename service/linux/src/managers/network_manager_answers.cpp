@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <tuple>
 
 #include <pugixml.hpp>
 
@@ -27,6 +28,10 @@ long long Number(const std::map<std::string, std::string>& options, const char* 
     std::from_chars(found->second.data(), found->second.data() + found->second.size(), value);
     return value;
 }
+
+// Shown as the DHCP server while the device asks and no server has answered, as the kernel path
+// and the simulated machine show it: the page then shows it as automatic.
+constexpr const char* kDhcpBroadcast = "255.255.255.255";
 
 Lease LeaseOf(const NmDevice& device) {
     const auto server = device.dhcp.find("dhcp_server_identifier");
@@ -74,7 +79,10 @@ std::string NmAdapterConfigAnswer(std::vector<NmDevice> devices, const KernelDet
     pugi::xml_document document;
     pugi::xml_node root = document.append_child("AdapterConfigInfo");
     for (const NmDevice& device : devices) {
-        const Lease lease = LeaseOf(device);
+        Lease lease = LeaseOf(device);
+        // Activating or activated (by IPv6 alone), its DHCP client still asking.
+        const bool asking = lease.server.empty() && device.profileAutomatic && device.address.empty();
+        if (asking) lease.server = kDhcpBroadcast;
         std::string mac = device.hardwareAddress;
         std::transform(mac.begin(), mac.end(), mac.begin(), [](unsigned char c) { return std::tolower(c); });
         AppendTextElement(root, "Index", std::to_string(device.index));
@@ -82,8 +90,14 @@ std::string NmAdapterConfigAnswer(std::vector<NmDevice> devices, const KernelDet
         AppendTextElement(root, "Desc", kernel.description(device));
         AppendTextElement(root, "MAC", mac);
         AppendTextElement(root, "Status", NmStateWord(device.state));
-        AppendTextElement(root, "IP", device.address.empty() ? "0.0.0.0" : device.address);
-        AppendTextElement(root, "Mask", device.address.empty() ? "0.0.0.0" : MaskText(device.prefix));
+        auto [address, prefix] = kernel.firstIpv4(device);
+        if (device.address.empty() || address.empty())
+            std::tie(address, prefix) = std::pair(device.address, device.prefix);
+        // Without an address: blank while DHCP asks, so that the page proposes a mask for a
+        // fixed address typed later.
+        const std::string none = asking ? "" : "0.0.0.0";
+        AppendTextElement(root, "IP", address.empty() ? none : address);
+        AppendTextElement(root, "Mask", address.empty() ? none : MaskText(prefix));
         AppendTextElement(root, "Gateway", device.gateway);
         AppendTextElement(root, "DNS", Joined(device.fixedNameservers));
         AppendTextElement(root, "DhcpEnabled", lease.server.empty() ? "0" : "1");

@@ -3,16 +3,20 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "network_manager.h"
 
 namespace service::linux_system::managers {
 
-// What the kernel adds: a description per interface index, the connection's age in seconds.
+// What the kernel adds: a description per interface index, the connection's age in seconds, and
+// the link's first IPv4 address ("address/prefix"; "" without one), which the profile's first
+// address becomes (NetworkManager's IP4Config does not keep that order).
 struct KernelDetails {
     std::function<std::string(const NmDevice&)> description;
     std::function<uint32_t(const NmDevice&)> connectionSeconds;
+    std::function<std::pair<std::string, int>(const NmDevice&)> firstIpv4;
 };
 
 // GETADAPTERCONFIGINFO: devices with a gateway first, then the others, each by index.

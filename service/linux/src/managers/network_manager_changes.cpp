@@ -26,8 +26,10 @@ constexpr uint32_t kCheckpointDeleteNewConnections = 0x2;
 
 // The ipv4 keys a change sets; the profile's other ipv4 settings (routes, search domains) stay.
 // "addresses" must go: NetworkManager ignores address-data and gateway when it is sent.
-const std::set<std::string> kReplacedIpv4Keys = {"method", "addresses", "address-data", "gateway",
-                                                 "dns", "dns-data", "ignore-auto-dns"};
+const std::set<std::string> kReplacedIpv4Keys = {"method", "addresses", "address-data",    "gateway",
+                                                 "dns",    "dns-data",  "ignore-auto-dns", "dhcp-timeout"};
+// NetworkManager's "infinity" for ipv4.dhcp-timeout: the client keeps asking, as dhclient does.
+constexpr int32_t kDhcpAskForever = 2147483647;
 
 std::string Text(uint32_t address) { return FormatIpv4(address); }
 
@@ -38,7 +40,9 @@ GVariant* DnsVariant(const std::vector<uint32_t>& servers) {
     return g_variant_builder_end(&builder);
 }
 
-GVariant* AddressDataVariant(uint32_t ip, uint32_t mask) {
+// The fixed address first, then the profile's former addresses (address-data, null when it had
+// none) but the one it replaces, each as the profile held it.
+GVariant* AddressDataVariant(uint32_t ip, uint32_t mask, uint32_t replaced, GVariant* former) {
     GVariantBuilder list;
     g_variant_builder_init(&list, G_VARIANT_TYPE("aa{sv}"));
     GVariantBuilder entry;
@@ -46,18 +50,31 @@ GVariant* AddressDataVariant(uint32_t ip, uint32_t mask) {
     g_variant_builder_add(&entry, "{sv}", "address", g_variant_new_string(Text(ip).c_str()));
     g_variant_builder_add(&entry, "{sv}", "prefix", g_variant_new_uint32(static_cast<uint32_t>(std::popcount(mask))));
     g_variant_builder_add_value(&list, g_variant_builder_end(&entry));
+    if (former && g_variant_is_of_type(former, G_VARIANT_TYPE("aa{sv}"))) {
+        GVariantIter addresses;
+        g_variant_iter_init(&addresses, former);
+        while (GVariant* address = g_variant_iter_next_value(&addresses)) {
+            const gchar* text = nullptr;
+            const bool named = g_variant_lookup(address, "address", "&s", &text);
+            if (named && text != Text(ip) && (!replaced || text != Text(replaced)))
+                g_variant_builder_add_value(&list, address);
+            g_variant_unref(address);
+        }
+    }
     return g_variant_builder_end(&list);
 }
 
 template <class Change>
-void AddIpv4(GVariantBuilder& ipv4, const Change& change) {
+void AddIpv4(GVariantBuilder& ipv4, const Change& change, GVariant* formerAddresses) {
     if (!change.manual) {
         g_variant_builder_add(&ipv4, "{sv}", "method", g_variant_new_string("auto"));
         g_variant_builder_add(&ipv4, "{sv}", "ignore-auto-dns", g_variant_new_boolean(!change.fixed.dns.empty()));
         g_variant_builder_add(&ipv4, "{sv}", "address-data", g_variant_new_array(G_VARIANT_TYPE("a{sv}"), nullptr, 0));
+        g_variant_builder_add(&ipv4, "{sv}", "dhcp-timeout", g_variant_new_int32(kDhcpAskForever));
     } else {
         g_variant_builder_add(&ipv4, "{sv}", "method", g_variant_new_string("manual"));
-        g_variant_builder_add(&ipv4, "{sv}", "address-data", AddressDataVariant(change.fixed.ip, change.fixed.mask));
+        g_variant_builder_add(&ipv4, "{sv}", "address-data",
+                              AddressDataVariant(change.fixed.ip, change.fixed.mask, change.replaced, formerAddresses));
         if (change.fixed.gateway)
             g_variant_builder_add(&ipv4, "{sv}", "gateway", g_variant_new_string(Text(change.fixed.gateway).c_str()));
     }
@@ -89,7 +106,9 @@ GVariant* WithIpv4(GVariant* settings, const Change& change) {
                 if (!kReplacedIpv4Keys.count(key)) g_variant_builder_add(&ipv4, "{sv}", key, value);
                 g_variant_unref(value);
             }
-            AddIpv4(ipv4, change);
+            GVariant* formerAddresses = g_variant_lookup_value(values, "address-data", G_VARIANT_TYPE("aa{sv}"));
+            AddIpv4(ipv4, change, formerAddresses);
+            if (formerAddresses) g_variant_unref(formerAddresses);
             g_variant_builder_add(&groups, "{sa{sv}}", "ipv4", &ipv4);
         }
         g_variant_unref(values);
@@ -97,7 +116,7 @@ GVariant* WithIpv4(GVariant* settings, const Change& change) {
     if (!hadIpv4) {
         GVariantBuilder ipv4;
         g_variant_builder_init(&ipv4, G_VARIANT_TYPE("a{sv}"));
-        AddIpv4(ipv4, change);
+        AddIpv4(ipv4, change, nullptr);
         g_variant_builder_add(&groups, "{sa{sv}}", "ipv4", &ipv4);
     }
     return g_variant_builder_end(&groups);
@@ -156,7 +175,7 @@ void NetworkManagerChanges::ApplyStored(const netconfig::AdapterSettings& previo
     const auto stored = m_stored.find(previous.adapter);
     if (stored == m_stored.end())
         throw CommandError("no fixed configuration is stored for the adapter \"" + previous.adapter + "\"");
-    Ipv4Change change{true, stored->second};
+    Ipv4Change change{true, stored->second, ReadReplacedAddress(previous).value_or(0)};
     const std::vector<uint32_t> dns = ReadDnsList(previous.dns);
     if (!dns.empty()) change.fixed.dns = dns;
     Apply(m_manager.DeviceNamed(previous.adapter), change);
@@ -176,7 +195,7 @@ void NetworkManagerChanges::Apply(const NmDevice& device, const Ipv4Change& chan
         Variant original = Own(g_variant_get_child_value(reply.get(), 0));
         bus.Call(profileObject, "Update", g_variant_new("(@a{sa{sv}})", WithIpv4(original.get(), change)));
         before = std::move(original);
-        ActivateAndWait(device, profile);
+        ActivateAndWait(device, profile, !change.manual);
     } catch (const CommandError& error) {
         std::string undone = "nothing was changed";
         try {
@@ -241,13 +260,15 @@ std::string NetworkManagerChanges::ProfileOf(const NmDevice& device) {
                       .get());
 }
 
-void NetworkManagerChanges::ActivateAndWait(const NmDevice& device, const std::string& profile) {
+void NetworkManagerChanges::ActivateAndWait(const NmDevice& device, const std::string& profile, bool dhcp) {
     BusConnection& bus = m_manager.Bus();
     const std::string active = PathOf(bus.Call(NetworkManager::Object(kManagerPath, kManagerInterface), "ActivateConnection",
                                                g_variant_new("(ooo)", profile.c_str(), device.path.c_str(), "/"))
                                           .get());
     const BusObject activeObject = NetworkManager::Object(active, "org.freedesktop.NetworkManager.Connection.Active");
-    const auto end = Clock::now() + m_activationLimit;
+    const auto start = Clock::now();
+    const auto end = start + m_activationLimit;
+    const BusObject deviceObject = NetworkManager::Object(device.path, "org.freedesktop.NetworkManager.Device");
     for (;;) {
         uint32_t state = kActiveDeactivated;
         try {
@@ -258,6 +279,10 @@ void NetworkManagerChanges::ActivateAndWait(const NmDevice& device, const std::s
         if (state == kActiveActivated) return;
         if (state == kActiveDeactivated)
             throw CommandError("NetworkManager could not activate the profile on \"" + device.name + "\"");
+        // No server has answered: the device goes on asking, as a DHCP client does.
+        if (dhcp && Clock::now() >= start + m_leaseWaitLimit &&
+            g_variant_get_uint32(bus.Property(deviceObject, "State").get()) == kNmDeviceIpConfig)
+            return;
         if (Clock::now() >= end)
             throw CommandError("NetworkManager did not activate the profile on \"" + device.name + "\" within " +
                                std::to_string(m_activationLimit.count() / 1000) + " s");

@@ -16,19 +16,24 @@ namespace service::linux_system::managers {
 
 // How long a change waits for its activation (a DHCP lease included) before it is rolled back.
 inline constexpr std::chrono::milliseconds kActivationTimeLimit{20000};
+// How long a switch to DHCP waits for a lease: a device still asking after this is left asking.
+inline constexpr std::chrono::milliseconds kLeaseWaitLimit{3000};
 
 class NetworkManagerChanges {
 public:
-    NetworkManagerChanges(NetworkManager& manager, std::chrono::milliseconds activationLimit = kActivationTimeLimit)
-        : m_manager(manager), m_activationLimit(activationLimit) {}
+    NetworkManagerChanges(NetworkManager& manager, std::chrono::milliseconds activationLimit = kActivationTimeLimit,
+                          std::chrono::milliseconds leaseWaitLimit = kLeaseWaitLimit)
+        : m_manager(manager), m_activationLimit(activationLimit), m_leaseWaitLimit(leaseWaitLimit) {}
 
-    // SETDHCPENABLE: ipv4.method auto; a DNS list given becomes the profile's servers, the
-    // lease's then ignored.
+    // SETDHCPENABLE: ipv4.method auto without fixed addresses, asking without a time limit; a DNS
+    // list given becomes the profile's servers, the lease's then ignored. Returns with the lease in
+    // place, or, where no server answers within the lease wait, with the device asking.
     void EnableDhcp(const DhcpRequest& request);
     // REGSETIP: checks the configuration and keeps it for the next SETNETWORKPARM.
     void StoreFixed(const netconfig::AdapterSettings& settings);
-    // SETNETWORKPARM: ipv4.method manual with the stored address, mask, gateway and servers (the
-    // record's DNS list, when not empty, replacing the stored one).
+    // SETNETWORKPARM: ipv4.method manual with the stored address in the place of the one the
+    // record names (first), the profile's other addresses behind it, the stored gateway and
+    // servers (the record's DNS list, when not empty, replacing the stored one).
     void ApplyStored(const netconfig::AdapterSettings& previous);
 
 private:
@@ -36,6 +41,8 @@ private:
     struct Ipv4Change {
         bool manual = false;
         Fixed fixed;
+        // With manual: the address the page showed, whose place the fixed one takes (0: none).
+        uint32_t replaced = 0;
     };
 
     void Apply(const NmDevice& device, const Ipv4Change& change);
@@ -45,10 +52,13 @@ private:
     // disconnected when it had none.
     void RestoreWithoutCheckpoint(const NmDevice& device);
     std::string ProfileOf(const NmDevice& device);
-    void ActivateAndWait(const NmDevice& device, const std::string& profile);
+    // Until the activation is done; a switch to DHCP also once the device has asked for an
+    // address longer than the lease wait.
+    void ActivateAndWait(const NmDevice& device, const std::string& profile, bool dhcp);
 
     NetworkManager& m_manager;
     std::chrono::milliseconds m_activationLimit;
+    std::chrono::milliseconds m_leaseWaitLimit;
     std::map<std::string, Fixed> m_stored;
 };
 

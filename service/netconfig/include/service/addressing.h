@@ -50,8 +50,9 @@ public:
     std::string Open();
 
     // SETDHCPENABLE: the adapter gets its address from a DHCP client (this backend's dhclient
-    // unless one serves it already); its fixed addresses and default routes go. A non-empty DNS
-    // list becomes the adapter's name servers, an empty one leaves them to the lease.
+    // unless one serves it already); its fixed IPv4 addresses and default routes go, its other
+    // routes stay where the kernel keeps them, IPv6 is not touched. A non-empty DNS list becomes
+    // the adapter's name servers, an empty one leaves them to the lease.
     void EnableDhcp(const std::string& adapter, const std::vector<uint32_t>& dns);
     void EnableDhcp(const DhcpRequest& request) { EnableDhcp(request.adapter, request.dns); }
     // REGSETIP: checks and stores the fixed configuration (ReadFixedSettings); the adapter is not
@@ -59,14 +60,16 @@ public:
     void StoreFixed(const AdapterSettings& settings);
     // SETNETWORKPARM: applies the stored configuration. previous names the addresses to replace
     // (the page sends the adapter's former address, mask and gateway); its DNS list, when not
-    // empty, replaces the stored one. Stops the adapter's DHCP clients, adds the address, makes
-    // the gateway the adapter's default route, removes the named and the DHCP addresses, and
-    // sets the name servers.
+    // empty, replaces the stored one. Stops the adapter's DHCP clients, puts the address in the
+    // place of the named one (first), removes the DHCP addresses, keeps the other fixed ones
+    // and routes, makes the gateway the adapter's default route, and sets the name servers.
     void ApplyStored(const AdapterSettings& previous);
 
     // The adapter's own name servers as the adapter list shows them ("192.0.2.53 192.0.2.54");
     // empty when none were given (a lease's servers are the lease's).
     std::string DnsServersOf(const std::string& adapter);
+    // Whether a DHCP client serves the adapter (asking while no server answers, or holding a lease).
+    bool DhcpClientServes(const std::string& adapter, int index) const;
 
 private:
     class Impl;
