@@ -273,7 +273,7 @@ protected:
         gui::Click(Window(IDOK));  // Modify
         if (Model(IDC_IPCONFIG_AUTO_IP).check == BST_CHECKED) gui::Click(Window(IDC_IPCONFIG_AUTO_IP));
         gui::Click(gui::AddressField(Window(IDC_IPCONFIG_IP_ADDRESS), 0));
-        gui::Type("198.51.100.24");
+        gui::Type("198.51.100.44");
         gui::Pump(200);
         ASSERT_TRUE(Model(IDCANCEL).enabled);
         TakeCommands();
@@ -281,7 +281,7 @@ protected:
 
     bool SentTheAddress() const {
         const std::vector<CommandRecord> sent = Sent("REGSETIP");
-        return sent.size() == 1 && ToUtf8(sent.front().ParamText).find("<IP>198.51.100.24</IP>") != std::string::npos;
+        return sent.size() == 1 && ToUtf8(sent.front().ParamText).find("<IP>198.51.100.44</IP>") != std::string::npos;
     }
 };
 
@@ -318,7 +318,7 @@ TEST_F(SheetClosingTest, EveryWayOfClosingAsksAboutAnUnappliedChangeFirst) {
         gui::Pump(300);
         ASSERT_TRUE(m_window) << how << ": going back keeps the window";
         EXPECT_TRUE(Model(IDCANCEL).enabled) << how;
-        EXPECT_EQ(Model(IDC_IPCONFIG_IP_ADDRESS).fields, (std::array<int, 4>{198, 51, 100, 24})) << how;
+        EXPECT_EQ(Model(IDC_IPCONFIG_IP_ADDRESS).fields, (std::array<int, 4>{198, 51, 100, 44})) << how;
 
         const int answer = way == CloseWay::Escape ? wxID_YES : wxID_NO;
         DialogAnswer person(m_windows, answer, 200);
@@ -380,11 +380,11 @@ TEST_F(SheetTest, EnterPressesThePagesButtonForTheFocusedControlAndNeverClosesTh
     gui::Click(Window(IDOK));  // Modify
     if (Model(IDC_IPCONFIG_AUTO_IP).check == BST_CHECKED) gui::Click(Window(IDC_IPCONFIG_AUTO_IP));
     gui::Click(gui::AddressField(Window(IDC_IPCONFIG_IP_ADDRESS), 0));
-    gui::Type("198.51.100.24");
+    gui::Type("198.51.100.44");
     TakeCommands();
     gui::Press(WXK_RETURN);
     ASSERT_TRUE(gui::PumpUntil([this] { return !Sent("SETNETWORKPARM").empty(); })) << "edit mode's OK";
-    EXPECT_THAT(ToUtf8(Sent("REGSETIP").front().ParamText), testing::HasSubstr("<IP>198.51.100.24</IP>"));
+    EXPECT_THAT(ToUtf8(Sent("REGSETIP").front().ParamText), testing::HasSubstr("<IP>198.51.100.44</IP>"));
     EXPECT_TRUE(gui::PumpUntil([this] { return !Model(IDCANCEL).visible; })) << "view mode again";
 
     // The page's own button with the focus: Enter presses it (here: Modify, into edit mode).
