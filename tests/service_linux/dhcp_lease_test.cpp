@@ -144,7 +144,7 @@ protected:
         ASSERT_TRUE(WaitFor([] { return !IpDynamicAddress().empty(); }, std::chrono::seconds(20)))
             << "no lease came";
         m_leased = time(nullptr);
-        m_backend = service::CreateLinuxBackend();
+        m_backend = service::CreateLinuxBackend(service::LinuxOptionsFromEnvironment());
     }
 
     // The address the link holds with a lifetime, as `ip` shows it.

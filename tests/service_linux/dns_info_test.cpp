@@ -39,7 +39,7 @@ protected:
 
     Reply AskWith(const std::string& resolvConf) {
         std::ofstream(TestResolvConfPath()) << resolvConf;
-        return Ask(*service::CreateLinuxBackend(), Command::GetDnsInfo);
+        return Ask(*service::CreateLinuxBackend(service::LinuxOptionsFromEnvironment()), Command::GetDnsInfo);
     }
 
     bool m_entered = false;
