@@ -21,7 +21,7 @@ DesktopNetwork* Network(benchmark::State& state) {
 
 void FixedAddressThroughNetworkManager(benchmark::State& state) {
     if (!Network(state)) return;
-    auto backend = service::CreateLinuxBackend();
+    auto backend = service::CreateLinuxBackend(service::LinuxOptionsFromEnvironment());
     int turn = 0;
     for (auto _ : state) {
         const std::string address = "198.51.100." + std::to_string(20 + turn++ % 2);
@@ -38,7 +38,7 @@ BENCHMARK(FixedAddressThroughNetworkManager)->Iterations(20)->Unit(benchmark::kM
 
 void PortExceptionThroughFirewalld(benchmark::State& state) {
     if (!Network(state)) return;
-    auto backend = service::CreateLinuxBackend();
+    auto backend = service::CreateLinuxBackend(service::LinuxOptionsFromEnvironment());
     int port = 7100;
     for (auto _ : state) {
         const std::string added = Send(*backend, Command::FirewallPortAdd,

@@ -13,7 +13,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: %s COMMAND PARAMETERS [COMMAND PARAMETERS ...]\n", argv[0]);
         return 2;
     }
-    auto backend = service::CreateLinuxBackend();
+    auto backend = service::CreateLinuxBackend(service::LinuxOptionsFromEnvironment());
     for (int i = 1; i + 1 < argc; i += 2) {
         const service::CommandInfo* info = service::FindCommand(FromUtf8(argv[i]).GetString());
         if (!info) {

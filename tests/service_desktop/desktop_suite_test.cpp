@@ -26,7 +26,7 @@ SuiteMachine MakeDesktopMachine() {
     }
     auto sockets = std::make_shared<std::vector<int>>(
         std::vector<int>{BoundSocket(SOCK_STREAM, "127.0.0.1", 7611, true), BoundSocket(SOCK_STREAM, kFixedAddress, 7612, true)});
-    machine.backend = CreateLinuxBackend();
+    machine.backend = CreateLinuxBackend(LinuxOptionsFromEnvironment());
     // Traffic on the adapter the monitor watches, so that the rate answers have entries.
     auto traffic = std::make_shared<PacedTransfer>(network->peer, kFixedAddress, kFixedGateway,
                                                    Paces{20000, 10000, 20000, 10000});

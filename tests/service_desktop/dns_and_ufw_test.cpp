@@ -35,7 +35,7 @@ TEST(ResolvedDns, ServersComeFromResolvedWhenResolvConfNamesItsStub) {
     ASSERT_TRUE(WaitFor([] { return BusNameOwned("org.freedesktop.resolve1"); }, 10s));
 
     afx::DebugOutput::Instance().Clear();
-    auto backend = service::CreateLinuxBackend();
+    auto backend = service::CreateLinuxBackend(service::LinuxOptionsFromEnvironment());
     ASSERT_TRUE(backend->Open());
     EXPECT_NE(DebugOutputText().find("addressing: kernel, DNS: systemd-resolved"), std::string::npos) << DebugOutputText();
     const Fields dns = AnswerFields(Send(*backend, Command::GetDnsInfo).answer);

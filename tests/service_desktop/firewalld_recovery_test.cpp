@@ -115,7 +115,7 @@ TEST(FirewalldCutShort, AFirewallStoppedMidChangeGivesATrueAnswer) {
     NETPAGES_REQUIRE_DESKTOP(network);
     const int listener = BoundSocket(SOCK_STREAM, kFixedAddress, 7032, true);
     const std::filesystem::path journal = std::string(std::getenv("NETPAGES_LINUX_STATE")) + "/firewalld.change.json";
-    auto backend = service::CreateLinuxBackend();
+    auto backend = service::CreateLinuxBackend(service::LinuxOptionsFromEnvironment());
     ASSERT_TRUE(backend->Open());
     for (const Step& step : {kOff, Step{"WINDOWSFIREWALLPORTADD", PortInfo(7032, "TCP", "Stopped")}}) {
         std::atomic<bool> done = false;
@@ -143,7 +143,7 @@ TEST(FirewalldCutShort, AFirewallStoppedMidChangeGivesATrueAnswer) {
 TEST(FirewalldOnAndOff, OnClosesTheZoneTheInterfacesLeft) {
     NETPAGES_REQUIRE_DESKTOP(network);
     const int listener = BoundSocket(SOCK_STREAM, kFixedAddress, 7033, true);
-    auto backend = service::CreateLinuxBackend();
+    auto backend = service::CreateLinuxBackend(service::LinuxOptionsFromEnvironment());
     EXPECT_EQ(Send(*backend, Command::FirewallDisable).answer, "");
     for (const char* link : {kFixedLink, kDhcpLink}) FirewallCmd({"--zone=home", std::string("--change-interface=") + link});
     EXPECT_EQ(Send(*backend, Command::FirewallIsOn).answer, "0") << "public still accepts everything";
@@ -177,7 +177,7 @@ TEST(FirewalldRuntime, RuntimeOnlySettingsOutliveAProgramException) {
     const std::string before = AllZones();
     const std::string program = std::filesystem::read_symlink("/proc/self/exe").string();
     const std::string service = service::linux_system::managers::ProgramServiceName(program);
-    auto backend = service::CreateLinuxBackend();
+    auto backend = service::CreateLinuxBackend(service::LinuxOptionsFromEnvironment());
 
     EXPECT_EQ(Send(*backend, Command::FirewallAppAdd, "SZ**" + program).answer, "");
     EXPECT_EQ(Probe(network->peer, 7034), "open");

@@ -62,7 +62,7 @@ TEST(FirewalldBackend, PortExceptionsAreZonePortsBesideTheUsersOwn) {
         FirewallCmd({"--permanent", added});
     }
     const std::string zoneServices = "22 TCP Enabled ssh\n546 UDP Enabled dhcpv6-client\n80 TCP Enabled http\n";
-    auto backend = service::CreateLinuxBackend();
+    auto backend = service::CreateLinuxBackend(service::LinuxOptionsFromEnvironment());
     ASSERT_TRUE(backend->Open());
     EXPECT_EQ(Probe(network->peer, 7002), "reject");
 
@@ -97,7 +97,7 @@ TEST(FirewalldBackend, PortExceptionsAreZonePortsBesideTheUsersOwn) {
 TEST(FirewalldBackend, OffAndOnKeepTheUsersZone) {
     NETPAGES_REQUIRE_DESKTOP(network);
     const int listener = BoundSocket(SOCK_STREAM, kFixedAddress, 7003, true);
-    auto backend = service::CreateLinuxBackend();
+    auto backend = service::CreateLinuxBackend(service::LinuxOptionsFromEnvironment());
     const std::string runtime = FirewallCmd({"--list-all"});
     const std::string permanent = FirewallCmd({"--permanent", "--list-all"});
     EXPECT_EQ(Send(*backend, Command::FirewallIsOn).answer, "1");
@@ -125,7 +125,7 @@ TEST(FirewalldBackend, ProgramExceptionIsAServiceOfOursWithTheProgramsPorts) {
     FirewallCmd({"--add-port=7005/tcp"});  // the user's, at runtime only: a reload must not lose it
     const std::string program = std::filesystem::read_symlink("/proc/self/exe").string();
     const std::string service = service::linux_system::managers::ProgramServiceName(program);
-    auto backend = service::CreateLinuxBackend();
+    auto backend = service::CreateLinuxBackend(service::LinuxOptionsFromEnvironment());
 
     EXPECT_EQ(Send(*backend, Command::FirewallAppAdd, "SZ**" + program).answer, "");
     EXPECT_EQ(Probe(network->peer, 7004), "open");
@@ -175,7 +175,7 @@ TEST(FirewalldBackend, PolkitGrantsOneUserAndDeniesAnother) {
 
 TEST(FirewalldBackend, AFirewallThatLeavesGivesAnError) {
     NETPAGES_REQUIRE_DESKTOP(network);
-    auto backend = service::CreateLinuxBackend();
+    auto backend = service::CreateLinuxBackend(service::LinuxOptionsFromEnvironment());
     ASSERT_TRUE(backend->Open());
     network->sandbox.Stop(Manager::Firewalld, true);
     const auto started = std::chrono::steady_clock::now();
@@ -196,7 +196,7 @@ TEST(FirewalldBackend, ARichRuleOfTheUsersIsAScopedRowThatCanBeDisabledAndEnable
     const std::string rule = R"(rule family="ipv4" source address="192.0.2.254" port port="7010" protocol="tcp" accept)";
     FirewallCmd({"--add-rich-rule=" + rule});
     FirewallCmd({"--permanent", "--add-rich-rule=" + rule});
-    auto backend = service::CreateLinuxBackend();
+    auto backend = service::CreateLinuxBackend(service::LinuxOptionsFromEnvironment());
     EXPECT_EQ(Probe(network->peer, 7010), "open");
     const std::string listed = Send(*backend, Command::FirewallGetException).answer;
     EXPECT_NE(listed.find("<Port>7010</Port>\n    <Protocol>TCP</Protocol>\n    <Scope>192.0.2.254</Scope>\n    <Action>Enabled</Action>"),

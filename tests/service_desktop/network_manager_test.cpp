@@ -40,7 +40,7 @@ bool ReadsActivated(const std::string& link, const std::string& addresses) {
 TEST(NetworkManagerBackend, AdaptersAreNetworkManagersDevices) {
     NETPAGES_REQUIRE_DESKTOP(network);
     afx::DebugOutput::Instance().Clear();
-    auto backend = service::CreateLinuxBackend();
+    auto backend = service::CreateLinuxBackend(service::LinuxOptionsFromEnvironment());
     ASSERT_TRUE(backend->Open());
     EXPECT_NE(DebugOutputText().find("addressing: NetworkManager, DNS: NetworkManager"), std::string::npos)
         << DebugOutputText();
@@ -73,7 +73,7 @@ TEST(NetworkManagerBackend, AdaptersAreNetworkManagersDevices) {
 
 TEST(NetworkManagerBackend, DhcpThenFixedAddressing) {
     NETPAGES_REQUIRE_DESKTOP(network);
-    auto backend = service::CreateLinuxBackend();
+    auto backend = service::CreateLinuxBackend(service::LinuxOptionsFromEnvironment());
 
     EXPECT_EQ(Send(*backend, Command::SetDhcpEnable, std::string("SZ**") + kDhcpLink + "%%SZ**").answer, "");
     EXPECT_TRUE(std::regex_match(Ipv4Summary(kDhcpLink), std::regex(R"(198\.51\.100\.(5\d|[6-9]\d)/24 dynamic)")))
@@ -235,7 +235,7 @@ TEST(NetworkManagerBackend, AChangeThatCannotActivateIsRolledBack) {
 
 TEST(NetworkManagerBackend, AManagerThatLeavesGivesAnErrorAndOneThatComesBackIsTaken) {
     NETPAGES_REQUIRE_DESKTOP(network);
-    auto backend = service::CreateLinuxBackend();
+    auto backend = service::CreateLinuxBackend(service::LinuxOptionsFromEnvironment());
     ASSERT_TRUE(backend->Open());
     ASSERT_FALSE(AdapterFields(*backend, kFixedLink).empty());
 
@@ -260,7 +260,7 @@ TEST(NetworkManagerBackend, AManagerThatLeavesGivesAnErrorAndOneThatComesBackIsT
 
 TEST(NetworkManagerBackend, AManagerThatStopsAnsweringGivesAnErrorNotAHang) {
     NETPAGES_REQUIRE_DESKTOP(network);
-    auto backend = service::CreateLinuxBackend();
+    auto backend = service::CreateLinuxBackend(service::LinuxOptionsFromEnvironment());
     ASSERT_TRUE(backend->Open());
     network->sandbox.Pause(Manager::NetworkManager, true);
     const auto started = std::chrono::steady_clock::now();
@@ -274,17 +274,17 @@ TEST(NetworkManagerBackend, AManagerThatStopsAnsweringGivesAnErrorNotAHang) {
 
 TEST(NetworkManagerBackend, TheSettingForcesTheKernelPathOrIsRefused) {
     NETPAGES_REQUIRE_DESKTOP(network);
-    setenv("NETPAGES_LINUX_MANAGER", "kernel", 1);
+    service::LinuxOptions options = service::LinuxOptionsFromEnvironment();
+    options.managerSetting = "kernel";
     afx::DebugOutput::Instance().Clear();
-    auto kernel = service::CreateLinuxBackend();
+    auto kernel = service::CreateLinuxBackend(options);
     kernel->Open();
     EXPECT_NE(DebugOutputText().find("addressing: kernel, DNS: kernel, firewall: kernel"), std::string::npos)
         << DebugOutputText();
     EXPECT_EQ(AdapterFields(*kernel, kFixedLink).at("IP"), kFixedAddress);
 
-    setenv("NETPAGES_LINUX_MANAGER", "desktop", 1);
-    auto refused = service::CreateLinuxBackend();
-    unsetenv("NETPAGES_LINUX_MANAGER");
+    options.managerSetting = "desktop";
+    auto refused = service::CreateLinuxBackend(options);
     const service::test::Reply reply = Send(*refused, Command::GetAdapterConfigInfo);
     EXPECT_NE(reply.returned, 0);
     EXPECT_NE(reply.answer.find("NETPAGES_LINUX_MANAGER \"desktop\""), std::string::npos) << reply.answer;

@@ -50,7 +50,7 @@ protected:
         // A link just set up reports down until its carrier settles, which a busy machine delays:
         // the answer and `ip` must see the same state.
         ASSERT_TRUE(WaitFor([] { return AllLinksUp(); }, std::chrono::seconds(10))) << "the links did not come up";
-        m_backend = service::CreateLinuxBackend();
+        m_backend = service::CreateLinuxBackend(service::LinuxOptionsFromEnvironment());
     }
 
     std::map<std::string, Group> AdaptersByName(std::vector<std::string>* order = nullptr) {

@@ -11,7 +11,7 @@ namespace {
 using service::Command;
 
 TEST(LinuxBackendAnswers, FirewallIsOffWithoutExceptions) {
-    auto backend = service::CreateLinuxBackend();
+    auto backend = service::CreateLinuxBackend(service::LinuxOptionsFromEnvironment());
     const Reply state = Ask(*backend, Command::FirewallIsOn);
     EXPECT_EQ(state.result, 0);
     EXPECT_EQ(state.text, "0");
@@ -26,7 +26,7 @@ TEST(LinuxBackendAnswers, FirewallIsOffWithoutExceptions) {
 // Malformed set commands answer an error text before anything is touched (these run on the
 // test machine itself, so only malformed ones are sent).
 TEST(LinuxBackendAnswers, MalformedSetCommandsAnswerAnErrorText) {
-    auto backend = service::CreateLinuxBackend();
+    auto backend = service::CreateLinuxBackend(service::LinuxOptionsFromEnvironment());
     const std::vector<std::pair<Command, std::string>> sets = {
         {Command::SetNetworkParm, "<Network />"},  {Command::RegSetIp, "<Network />"},
         {Command::FirewallAppAdd, "<Apps />"},     {Command::FirewallAppRemove, "<Apps />"},
@@ -40,7 +40,7 @@ TEST(LinuxBackendAnswers, MalformedSetCommandsAnswerAnErrorText) {
 }
 
 TEST(LinuxBackendAnswers, RecordOfNoCommandIsAnErrorText) {
-    auto backend = service::CreateLinuxBackend();
+    auto backend = service::CreateLinuxBackend(service::LinuxOptionsFromEnvironment());
     CommandRecord wrongTag = RecordFor(Command::GetDnsInfo);
     wrongTag.CommandTag = u"IPCONFIG_GETDHCPINFO";
     CommandRecord unknown = RecordFor(Command::GetDnsInfo);

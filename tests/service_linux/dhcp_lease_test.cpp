@@ -1,5 +1,5 @@
-// DHCP data: the lease file readers on fixed texts, then a real lease from dnsmasq to dhclient
-// across a veth link, checked against `ip -j` and the server's configuration.
+// A real lease from dnsmasq to dhclient across a veth link, checked against `ip -j` and the
+// server's configuration (the lease files' readers are tested on fixture trees in linux_readers).
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -8,7 +8,6 @@
 #include <ctime>
 #include <fstream>
 
-#include "dhcp_lease.h"
 #include "ip_tool.h"
 #include "service/linux_backend.h"
 #include "service_client.h"
@@ -18,82 +17,6 @@ namespace netpages_test {
 namespace {
 
 using service::Command;
-using service::linux_system::DhcpLease;
-using service::linux_system::ParseDhclientLeases;
-using service::linux_system::ParseDhcpcdLease;
-
-TEST(DhclientLeaseFile, ReadsEveryLeaseWithTimesAndServers) {
-    const auto leases = ParseDhclientLeases(R"(default-duid "\000\001";
-lease {
-  interface "eth0";
-  fixed-address 192.0.2.50;
-  option subnet-mask 255.255.255.0;
-  option dhcp-lease-time 120;
-  option domain-name-servers 198.51.100.53, 198.51.100.54;
-  option dhcp-server-identifier 192.0.2.1;
-  renew 3 2026/12/23 02:31:00;
-  expire 3 2026/12/23 02:32:00;
-}
-lease {
-  interface "a"b";
-  fixed-address 198.51.100.9;
-  option dhcp-lease-time 600;
-  expire epoch 1798000600; # Wed Dec 23 ...
-}
-lease {
-  interface "never";
-  fixed-address 192.0.2.99;
-  expire never;
-}
-lease {
-  interface "no-address";
-}
-)");
-    ASSERT_EQ(leases.size(), 3u);
-    EXPECT_EQ(leases[0].interface, "eth0");
-    EXPECT_EQ(leases[0].address.ToText(), "192.0.2.50");
-    ASSERT_TRUE(leases[0].server);
-    EXPECT_EQ(leases[0].server->ToText(), "192.0.2.1");
-    EXPECT_EQ(leases[0].expires, 1797993120);  // 2026-12-23 02:32:00 UTC
-    EXPECT_EQ(leases[0].obtained, 1797993120 - 120);
-    EXPECT_EQ(leases[1].interface, "a\"b");
-    EXPECT_EQ(leases[1].expires, 1798000600);
-    EXPECT_EQ(leases[1].obtained, 1798000000);
-    EXPECT_FALSE(leases[1].server);
-    EXPECT_EQ(leases[2].expires, 0);
-    EXPECT_EQ(leases[2].obtained, 0);
-}
-
-std::string DhcpAck(bool withOptions) {
-    std::string message(240, '\0');
-    message[0] = 2;                            // BOOTREPLY
-    const unsigned char address[] = {192, 0, 2, 51};
-    message.replace(16, 4, reinterpret_cast<const char*>(address), 4);
-    message.replace(236, 4, "\x63\x82\x53\x63");
-    if (withOptions) {
-        message += std::string("\x35\x01\x05", 3);                        // message type: ACK
-        message += std::string("\x36\x04\xC0\x00\x02\x01", 6);            // server 192.0.2.1
-        message += std::string("\x33\x04\x00\x00\x0E\x10", 6);            // lease 3600 s
-        message += std::string("\x06\x08\xC6\x33\x64\x35\xC6\x33\x64\x36", 10);  // DNS
-        message += std::string("\x06\x40", 2);                            // cut short: ignored
-    }
-    return message;
-}
-
-TEST(DhcpcdLeaseFile, ReadsTheServersMessage) {
-    const auto lease = ParseDhcpcdLease(DhcpAck(true), "eth1", 1000);
-    ASSERT_TRUE(lease);
-    EXPECT_EQ(lease->address.ToText(), "192.0.2.51");
-    ASSERT_TRUE(lease->server);
-    EXPECT_EQ(lease->server->ToText(), "192.0.2.1");
-    EXPECT_EQ(lease->obtained, 1000);
-    EXPECT_EQ(lease->expires, 1000 + 3600);
-
-    EXPECT_FALSE(ParseDhcpcdLease(DhcpAck(false).substr(0, 200), "eth1", 1000)) << "too short";
-    std::string noCookie = DhcpAck(true);
-    noCookie[236] = 0;
-    EXPECT_FALSE(ParseDhcpcdLease(noCookie, "eth1", 1000));
-}
 
 time_t LocalTime(const std::string& text) {
     tm parts{};
@@ -144,7 +67,7 @@ protected:
         ASSERT_TRUE(WaitFor([] { return !IpDynamicAddress().empty(); }, std::chrono::seconds(20)))
             << "no lease came";
         m_leased = time(nullptr);
-        m_backend = service::CreateLinuxBackend();
+        m_backend = service::CreateLinuxBackend(service::LinuxOptionsFromEnvironment());
     }
 
     // The address the link holds with a lifetime, as `ip` shows it.

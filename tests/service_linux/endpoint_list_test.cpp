@@ -162,7 +162,7 @@ protected:
         ASSERT_GE(m_farEnd, 0);
         m_helper = std::make_unique<SocketHelper>("np-helper");
         ASSERT_TRUE(m_helper->Ready());
-        m_backend = service::CreateLinuxBackend();
+        m_backend = service::CreateLinuxBackend(service::LinuxOptionsFromEnvironment());
     }
     void TearDown() override {
         m_helper.reset();
@@ -220,7 +220,7 @@ TEST_F(EndpointListTest, UnprivilegedListingLeavesOthersOwnersEmpty) {
     if (child == 0) {
         // nobody: no right to look into root's descriptors.
         if (setgid(65534) != 0 || setuid(65534) != 0) _exit(2);
-        auto backend = service::CreateLinuxBackend();
+        auto backend = service::CreateLinuxBackend(service::LinuxOptionsFromEnvironment());
         const Endpoints endpoints = BackendEndpoints(*backend, true);
         const bool listed = endpoints.count("TCP 192.0.2.1:7101 0.0.0.0:0 LISTENING ") == 1;
         const bool noOwners = std::none_of(endpoints.begin(), endpoints.end(), [](const std::string& endpoint) {

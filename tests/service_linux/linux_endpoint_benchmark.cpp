@@ -146,7 +146,7 @@ size_t ListOnce(service::Backend& backend) {
 
 // The owners known from the listing before: no walk.
 void ListEndpoints(benchmark::State& state) {
-    auto backend = service::CreateLinuxBackend();
+    auto backend = service::CreateLinuxBackend(service::LinuxOptionsFromEnvironment());
     ListOnce(*backend);  // the owner walk of the first listing
     size_t characters = 0;
     for (auto _ : state) characters = ListOnce(*backend);
@@ -156,7 +156,7 @@ void ListEndpoints(benchmark::State& state) {
 // A socket the listing before did not see, as when a connection opens between two refreshes:
 // its owner is unknown, so the owners are walked again.
 void ListEndpointsWithNewSocket(benchmark::State& state) {
-    auto backend = service::CreateLinuxBackend();
+    auto backend = service::CreateLinuxBackend(service::LinuxOptionsFromEnvironment());
     ListOnce(*backend);
     for (auto _ : state) {
         const int fresh = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
@@ -175,7 +175,7 @@ void ListEndpointsWithNewSocket(benchmark::State& state) {
 // A backend of its own each time: the listing of a page just opened.
 void ListEndpointsFirstTime(benchmark::State& state) {
     for (auto _ : state) {
-        auto backend = service::CreateLinuxBackend();
+        auto backend = service::CreateLinuxBackend(service::LinuxOptionsFromEnvironment());
         benchmark::DoNotOptimize(ListOnce(*backend));
     }
 }
@@ -188,7 +188,7 @@ void DumpSockets(benchmark::State& state) {
 void WalkOwners(benchmark::State& state) {
     const auto sockets = service::linux_system::ReadSockets({});
     for (auto _ : state) {
-        service::linux_system::SocketOwners owners;
+        service::linux_system::SocketOwners owners("/proc");
         owners.Update(*sockets);
     }
 }
@@ -231,7 +231,7 @@ size_t StatusKib(const std::string& field) {
 // process no earlier listing has left memory in. Prints the peak it added above what the
 // process held before, and the answer's length.
 int MeasureListing() {
-    auto backend = service::CreateLinuxBackend();
+    auto backend = service::CreateLinuxBackend(service::LinuxOptionsFromEnvironment());
     CString ignored;
     backend->Execute(netpages_test::RecordFor(Command::GetDnsInfo, ""), ignored);  // the bus looked for once
     std::ofstream("/proc/self/clear_refs") << "5";                               // the peak starts again here

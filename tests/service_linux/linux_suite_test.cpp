@@ -90,10 +90,9 @@ bool NamespacesAvailable() {
 }
 
 std::unique_ptr<Backend> LinuxInProcess(const std::string& state) {
-    setenv("NETPAGES_LINUX_STATE", state.c_str(), 1);
-    std::unique_ptr<Backend> backend = CreateLinuxBackend();
-    unsetenv("NETPAGES_LINUX_STATE");
-    return backend;
+    LinuxOptions options;
+    options.stateDirectory = state;
+    return CreateLinuxBackend(std::move(options));
 }
 
 std::vector<SuiteBackend> LinuxMachines() {

@@ -53,9 +53,9 @@ class ReferenceOwners {
 public:
     void Update(const std::vector<SocketEntry>& sockets) {
         for (auto process = m_processes.begin(); process != m_processes.end();) {
-            const auto stat = ReadProcessStat(process->first);
+            const auto stat = ReadProcessStat("/proc", process->first);
             if (stat && stat->startTime == process->second.startTime) {
-                process->second.info = {stat->name, ProgramPath(process->first)};
+                process->second.info = {stat->name, ProgramPath("/proc", process->first)};
                 ++process;
                 continue;
             }
@@ -90,9 +90,9 @@ private:
             std::vector<uint32_t> held;
             for (uint32_t inode : SocketsOf(pid))
                 if (wanted.count(inode)) held.push_back(inode);
-            const auto stat = held.empty() ? std::nullopt : ReadProcessStat(pid);
+            const auto stat = held.empty() ? std::nullopt : ReadProcessStat("/proc", pid);
             if (!stat) continue;
-            m_processes[pid] = {pid, stat->startTime, {stat->name, ProgramPath(pid)}};
+            m_processes[pid] = {pid, stat->startTime, {stat->name, ProgramPath("/proc", pid)}};
             for (uint32_t inode : held) m_owners.emplace(inode, pid);
         }
         closedir(proc);
@@ -107,7 +107,7 @@ private:
 };
 
 bool Ended(int pid) {
-    const auto stat = ReadProcessStat(pid);
+    const auto stat = ReadProcessStat("/proc", pid);
     if (!stat) return true;
     char state = 0;
     const std::string path = "/proc/" + std::to_string(pid) + "/stat";
@@ -237,8 +237,8 @@ TEST(SocketOwners, AnswerAsTheWalkOnOneThreadWhileProcessesChange) {
     std::mt19937 random(19);
     auto below = [&](size_t bound) { return std::uniform_int_distribution<size_t>(0, bound - 1)(random); };
     ReferenceOwners reference;
-    SocketOwners oneThread(1);
-    SocketOwners threads;
+    SocketOwners oneThread("/proc", 1);
+    SocketOwners threads("/proc");
     const std::vector<uint32_t> unheld = {4000000000u, 4000000001u};
     for (int step = 0; step < 150; ++step) {
         auto& holders = processes.Holders();
@@ -300,7 +300,7 @@ TEST(SocketOwners, ReusedProcessIdIsAnotherProcess) {
     ASSERT_GT(copy, 0);
     processes.AddCopy(copy);
     const std::vector<SocketEntry> sockets = processes.Sockets({});
-    SocketOwners owners;
+    SocketOwners owners("/proc");
     owners.Update(sockets);
     ASSERT_NE(owners.OwnerOf(sockets.back().inode), nullptr);
     if (copy < first.Pid()) GTEST_SKIP() << "the copy came first in /proc: the ids wrapped round";

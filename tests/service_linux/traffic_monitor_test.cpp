@@ -62,7 +62,7 @@ protected:
         RunChecked({"ip", "addr", "add", "192.0.2.1/24", "dev", "np-mon"});
         RunChecked(m_peer->Inside({"ip", "addr", "add", "192.0.2.2/24", "dev", "p-mon"}));
         RunChecked({"ip", "route", "add", "default", "via", "192.0.2.2", "dev", "np-mon"});
-        m_backend = service::CreateLinuxBackend();
+        m_backend = service::CreateLinuxBackend(service::LinuxOptionsFromEnvironment());
     }
     void TearDown() override {
         if (m_backend) Ask(*m_backend, Command::CloseNetMonitor);

@@ -39,9 +39,10 @@ std::unique_ptr<Backend> CreateLinuxFromEnvironment() {
     // An ordinary user changes the kernel's network as root through pkexec, never by running
     // the pages as root; where the desktop's managers own it they ask polkit themselves. Without
     // the package's polkit policy the backend answers and refuses changes.
+    LinuxOptions options = LinuxOptionsFromEnvironment();
     std::unique_ptr<Backend> privileged = PrivilegedBridgeFromEnvironment();
-    if (privileged && KernelOwnsChanges()) return privileged;
-    return CreateLinuxBackend();
+    if (privileged && KernelOwnsChanges(options)) return privileged;
+    return CreateLinuxBackend(std::move(options));
 #else
     throw std::runtime_error("NETPAGES_SERVICE=linux: the linux backend is not part of this build");
 #endif

@@ -30,8 +30,8 @@ struct AdapterDhcp {
     std::string expires;
 };
 
-AdapterDhcp DhcpOf(const Adapter& adapter) {
-    const std::optional<DhcpLease> lease = FindAdapterLease(adapter);
+AdapterDhcp DhcpOf(const Adapter& adapter, const SystemRoots& roots) {
+    const std::optional<DhcpLease> lease = FindAdapterLease(adapter, roots);
     if (!lease) return {};
     AdapterDhcp dhcp;
     if (lease->server) dhcp.server = lease->server->ToText();
@@ -40,8 +40,9 @@ AdapterDhcp DhcpOf(const Adapter& adapter) {
     return dhcp;
 }
 
-void AppendAdapter(pugi::xml_node root, const Adapter& adapter, const AddressingFacts& facts) {
-    AdapterDhcp dhcp = DhcpOf(adapter);
+void AppendAdapter(pugi::xml_node root, const Adapter& adapter, const AddressingFacts& facts,
+                   const SystemRoots& roots) {
+    AdapterDhcp dhcp = DhcpOf(adapter, roots);
     // Asked only of an adapter without any IPv4 address: finding the clients reads every process.
     if (dhcp.server.empty() && adapter.ipv4.empty() && !(adapter.flags & IFF_LOOPBACK) &&
         facts.dhcpClientServes(adapter.name, adapter.index))
@@ -54,7 +55,7 @@ void AppendAdapter(pugi::xml_node root, const Adapter& adapter, const Addressing
     const std::string none = onDhcp ? "" : "0.0.0.0";
     AppendTextElement(root, "Index", std::to_string(adapter.index));
     AppendTextElement(root, "Name", PageText(adapter.name));
-    AppendTextElement(root, "Desc", PageText(AdapterDescription(adapter)));
+    AppendTextElement(root, "Desc", PageText(AdapterDescription(adapter, roots.sys)));
     AppendTextElement(root, "MAC", HardwareAddressText(adapter.hardwareAddress));
     AppendTextElement(root, "Status", OperStateWord(adapter.operState));
     AppendTextElement(root, "IP", first ? first->address.ToText() : none);
@@ -92,31 +93,33 @@ const Adapter& AdapterNamed(const std::vector<Adapter>& adapters, const std::str
     throw CommandError("no network adapter is named \"" + name + "\"");
 }
 
-std::string AdapterConfigAnswer(const std::vector<Adapter>& adapters, const AddressingFacts& facts) {
+std::string AdapterConfigAnswer(const std::vector<Adapter>& adapters, const AddressingFacts& facts,
+                                const SystemRoots& roots) {
     if (adapters.empty()) return {};
     pugi::xml_document document;
     pugi::xml_node root = document.append_child("AdapterConfigInfo");
-    for (const Adapter& adapter : adapters) AppendAdapter(root, adapter, facts);
+    for (const Adapter& adapter : adapters) AppendAdapter(root, adapter, facts, roots);
     return DocumentText(document);
 }
 
-std::string DnsAnswer() {
-    const auto servers = SystemNameservers();
+std::string DnsAnswer(const SystemRoots& roots) {
+    const auto servers = SystemNameservers(roots.resolverFile);
     if (!servers) return {};
     std::vector<std::string> texts;
     for (const IpAddress& server : *servers) texts.push_back(server.ToText());
     return DnsInfoText(texts);
 }
 
-std::string DhcpAnswer(const std::vector<Adapter>& adapters, const std::string& name) {
-    const AdapterDhcp dhcp = DhcpOf(AdapterNamed(adapters, name));
+std::string DhcpAnswer(const std::vector<Adapter>& adapters, const std::string& name, const SystemRoots& roots) {
+    const AdapterDhcp dhcp = DhcpOf(AdapterNamed(adapters, name), roots);
     return DhcpInfoText(dhcp.server, dhcp.obtained, dhcp.expires);
 }
 
-std::string ConnectionAnswer(const std::vector<Adapter>& adapters, const ConnectionQuery& query, bool firewallOn) {
+std::string ConnectionAnswer(const std::vector<Adapter>& adapters, const ConnectionQuery& query, bool firewallOn,
+                             const SystemRoots& roots) {
     const Adapter& adapter = AdapterNamed(adapters, query.adapter);
     RequireAdapterIndex(query, adapter.index);
-    return ConnInfoText(ConnectionSeconds(adapter), AdapterSpeedBitsPerSecond(adapter.name), firewallOn);
+    return ConnInfoText(ConnectionSeconds(adapter), AdapterSpeedBitsPerSecond(adapter.name, roots.sys), firewallOn);
 }
 
 namespace {

@@ -8,6 +8,7 @@
 
 #include "adapter_table.h"
 #include "service/addressing_params.h"
+#include "service/system_roots.h"
 
 namespace service::linux_system {
 
@@ -20,14 +21,17 @@ struct AddressingFacts {
     std::function<bool(const std::string& adapter, int index)> dhcpClientServes;
 };
 
+// The system's files (sysfs, leases, the resolver's) are read under roots.
 // GETADAPTERCONFIGINFO: one group of elements per adapter; empty when there is none.
-std::string AdapterConfigAnswer(const std::vector<Adapter>& adapters, const AddressingFacts& facts);
+std::string AdapterConfigAnswer(const std::vector<Adapter>& adapters, const AddressingFacts& facts,
+                                const SystemRoots& roots);
 // GETDNSINFO: the first two IPv4 name servers of the resolver (the pages' fields hold IPv4 only).
-std::string DnsAnswer();
+std::string DnsAnswer(const SystemRoots& roots);
 // GETDHCPINFO for one adapter; throws CommandError for an unknown one.
-std::string DhcpAnswer(const std::vector<Adapter>& adapters, const std::string& name);
+std::string DhcpAnswer(const std::vector<Adapter>& adapters, const std::string& name, const SystemRoots& roots);
 // GETCONNINFO for one adapter; throws CommandError for an unknown one or an index not its own.
-std::string ConnectionAnswer(const std::vector<Adapter>& adapters, const ConnectionQuery& query, bool firewallOn);
+std::string ConnectionAnswer(const std::vector<Adapter>& adapters, const ConnectionQuery& query, bool firewallOn,
+                             const SystemRoots& roots);
 
 // The adapter whose name reads as this text (names are compared as the pages see them, after the
 // UTF-16 round trip); throws CommandError when there is none.

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <map>
+#include <string_view>
 
 #include "service/netlink_message.h"
 #include "service/netlink_socket.h"
@@ -172,6 +173,10 @@ const Adapter* DefaultRouteAdapter(const std::vector<Adapter>& adapters) {
         if (adapter.defaultRouteMetric && (!best || *adapter.defaultRouteMetric < *best->defaultRouteMetric))
             best = &adapter;
     return best;
+}
+
+bool IsOnePathComponent(const std::string& name) {
+    return !name.empty() && name != "." && name != ".." && name.find_first_of(std::string_view("/\0", 2)) == std::string::npos;
 }
 
 std::string OperStateWord(int operState) {

@@ -43,6 +43,11 @@ std::vector<Adapter> ReadAdapters();
 // The adapter of the default route with the lowest metric, if any.
 const Adapter* DefaultRouteAdapter(const std::vector<Adapter>& adapters);
 
+// Whether a name stays one path component when joined to a folder (not empty, ".", ".." nor
+// holding '/' or NUL): what the kernel makes of every adapter name, and what a name must be before the
+// readers build a path of it.
+bool IsOnePathComponent(const std::string& name);
+
 // "Up", "Down", "Dormant", ... for the operational state.
 std::string OperStateWord(int operState);
 

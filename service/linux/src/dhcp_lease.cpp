@@ -95,9 +95,9 @@ std::string ReadLeaseFile(const std::filesystem::path& path) {
     }
 }
 
-std::vector<DhcpLease> DhclientLeases() {
+std::vector<DhcpLease> DhclientLeases(const std::vector<std::filesystem::path>& folders) {
     std::vector<DhcpLease> leases;
-    for (const char* folder : {"/var/lib/dhcp", "/var/lib/dhclient"}) {
+    for (const std::filesystem::path& folder : folders) {
         std::error_code error;
         // Stepped with an error code: a folder that changes while it is read is no failure.
         for (std::filesystem::directory_iterator entry(folder, error), end; !error && entry != end;
@@ -114,10 +114,11 @@ std::vector<DhcpLease> DhclientLeases() {
     return leases;
 }
 
-std::vector<DhcpLease> DhcpcdLeases(const std::string& interface) {
+std::vector<DhcpLease> DhcpcdLeases(const std::filesystem::path& folder, const std::string& interface) {
     std::vector<DhcpLease> leases;
+    if (!IsOnePathComponent(interface)) return leases;
     for (const std::string& name : {interface + ".lease", "dhcpcd-" + interface + ".lease"}) {
-        const std::string path = "/var/lib/dhcpcd/" + name;
+        const std::string path = folder / name;
         struct stat status {};
         if (stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) continue;
         if (auto lease = ParseDhcpcdLease(ReadLeaseFile(path), interface, status.st_mtime))
@@ -186,9 +187,9 @@ std::optional<DhcpLease> ParseDhcpcdLease(std::string_view message, const std::s
     return lease;
 }
 
-std::optional<DhcpLease> FindAdapterLease(const Adapter& adapter) {
-    std::vector<DhcpLease> leases = DhclientLeases();
-    const std::vector<DhcpLease> dhcpcd = DhcpcdLeases(adapter.name);
+std::optional<DhcpLease> FindAdapterLease(const Adapter& adapter, const SystemRoots& roots) {
+    std::vector<DhcpLease> leases = DhclientLeases(roots.dhclientLeases);
+    const std::vector<DhcpLease> dhcpcd = DhcpcdLeases(roots.dhcpcdLeases, adapter.name);
     leases.insert(leases.end(), dhcpcd.begin(), dhcpcd.end());
     std::optional<DhcpLease> best;
     for (DhcpLease& lease : leases) {

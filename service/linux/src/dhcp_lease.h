@@ -9,6 +9,7 @@
 
 #include "adapter_table.h"
 #include "ip_address.h"
+#include "service/system_roots.h"
 
 namespace service::linux_system {
 
@@ -27,8 +28,8 @@ std::vector<DhcpLease> ParseDhclientLeases(std::string_view text);
 std::optional<DhcpLease> ParseDhcpcdLease(std::string_view message, const std::string& interface, time_t written);
 
 // The lease behind an adapter's address: the newest lease of a DHCP client for that adapter that
-// names one of its IPv4 addresses held with a lifetime. Reads the clients' usual lease folders.
-std::optional<DhcpLease> FindAdapterLease(const Adapter& adapter);
+// names one of its IPv4 addresses held with a lifetime. Reads the clients' lease folders of roots.
+std::optional<DhcpLease> FindAdapterLease(const Adapter& adapter, const SystemRoots& roots);
 
 // "2026-12-23 14:05:09" in local time; empty for 0.
 std::string LeaseTimeText(time_t when);

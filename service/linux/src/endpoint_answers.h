@@ -1,6 +1,7 @@
 // Answers of the connection monitor's endpoint and rate queries.
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,9 @@ namespace service::linux_system {
 
 class EndpointLister {
 public:
+    // proc: where the sockets' owners are read (SystemRoots).
+    explicit EndpointLister(std::filesystem::path proc) : m_owners(std::move(proc)) {}
+
     // GETSYSPORTLISTMONITOR: every TCP and UDP endpoint with its owner, listening ones included;
     // endpoints on a loopback address only when showLocal is set. Empty when sock_diag fails.
     // UTF-16 as the record's answer is: the largest of the answers, written once.

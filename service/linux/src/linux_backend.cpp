@@ -1,6 +1,5 @@
 #include "service/linux_backend.h"
 
-#include <cstdlib>
 #include <exception>
 #include <filesystem>
 #include <optional>
@@ -29,22 +28,32 @@ namespace {
 
 using namespace linux_system;
 
-// Where the backend keeps what it changed (fixed configurations, name servers, the firewall).
-std::filesystem::path StateDirectory() {
-    const char* folder = std::getenv("NETPAGES_LINUX_STATE");
-    return folder && *folder ? folder : "/var/lib/netpages";
+netconfig::AddressingOptions AddressingSettings(const LinuxOptions& linux) {
+    netconfig::AddressingOptions options;
+    options.stateDirectory = linux.stateDirectory;
+    options.leaseDirectory = linux.roots.dhclientLeases.front();
+    options.resolverFile = linux.roots.resolverFile;
+    options.proc = linux.roots.proc;
+    return options;
 }
 
-netconfig::AddressingOptions AddressingSettings() {
-    netconfig::AddressingOptions options;
-    options.stateDirectory = StateDirectory();
-    return options;
+managers::ChoiceSettings ChoiceSettings(const LinuxOptions& linux) {
+    managers::ChoiceSettings settings;
+    settings.setting = linux.managerSetting;
+    settings.resolverFile = linux.roots.resolverFile;
+    return settings;
 }
 
 class LinuxBackend : public Backend {
 public:
-    LinuxBackend()
-        : m_addressing(AddressingSettings()), m_firewall(FirewallSettings()), m_managers(DesktopSettings()) {}
+    explicit LinuxBackend(LinuxOptions options)
+        : m_options(std::move(options)),
+          m_endpoints(m_options.roots.proc),
+          m_monitor(m_options.roots.sys),
+          m_listening(m_options.roots.proc),
+          m_addressing(AddressingSettings(m_options)),
+          m_firewall(FirewallSettings()),
+          m_managers(DesktopSettings()) {}
 
     bool Open() override {
         m_managers.Open();
@@ -99,15 +108,18 @@ private:
     static void Note(const std::string& text) { OutputDebugString(FromUtf8("netpages linux backend: " + text + "\n")); }
 
     managers::DesktopOptions DesktopSettings() {
-        managers::DesktopOptions options = managers::DesktopOptionsFromEnvironment();
+        managers::DesktopOptions options;
+        options.choice = ChoiceSettings(m_options);
         options.listeningSockets = [this] { return m_listening.Read(); };
-        options.stateDirectory = StateDirectory();
+        options.stateDirectory = m_options.stateDirectory;
+        options.userStateDirectory = m_options.userStateDirectory;
+        options.roots = m_options.roots;
         return options;
     }
 
     nftables::FirewallOptions FirewallSettings() {
         nftables::FirewallOptions options;
-        options.stateFile = StateDirectory() / "firewall.json";
+        options.stateFile = m_options.stateDirectory / "firewall.json";
         options.listeningSockets = [this] { return m_listening.Read(); };
         return options;
     }
@@ -120,10 +132,12 @@ private:
                                            {[this](const std::string& name) { return DnsServersOf(name); },
                                             [this](const std::string& name, int index) {
                                                 return m_addressing.DhcpClientServes(name, index);
-                                            }});
-            case Command::GetDnsInfo: return DnsAnswer();
-            case Command::GetDhcpInfo: return DhcpAnswer(ReadAdapters(), ReadAdapterName(params));
-            case Command::GetConnInfo: return ConnectionAnswer(ReadAdapters(), ReadConnectionQuery(params), FirewallOn());
+                                            }},
+                                           m_options.roots);
+            case Command::GetDnsInfo: return DnsAnswer(m_options.roots);
+            case Command::GetDhcpInfo: return DhcpAnswer(ReadAdapters(), ReadAdapterName(params), m_options.roots);
+            case Command::GetConnInfo:
+                return ConnectionAnswer(ReadAdapters(), ReadConnectionQuery(params), FirewallOn(), m_options.roots);
             case Command::SetDhcpEnable: m_addressing.EnableDhcp(ReadDhcpRequest(params)); return {};
             case Command::RegSetIp: m_addressing.StoreFixed(ReadAdapterSettings(params, "REGIP")); return {};
             case Command::SetNetworkParm: m_addressing.ApplyStored(ReadAdapterSettings(params, "AdapterInfo")); return {};
@@ -151,6 +165,7 @@ private:
         }
     }
 
+    const LinuxOptions m_options;
     ChangeAuthorization m_authorization;
     EndpointLister m_endpoints;
     MonitorCommands m_monitor;
@@ -162,10 +177,12 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Backend> CreateLinuxBackend() { return std::make_unique<LinuxBackend>(); }
+std::unique_ptr<Backend> CreateLinuxBackend(LinuxOptions options) {
+    return std::make_unique<LinuxBackend>(std::move(options));
+}
 
-bool KernelOwnsChanges() {
-    const linux_system::managers::ChoiceSettings settings = linux_system::managers::DesktopOptionsFromEnvironment().choice;
+bool KernelOwnsChanges(const LinuxOptions& options) {
+    const linux_system::managers::ChoiceSettings settings = ChoiceSettings(options);
     std::string why;
     std::unique_ptr<linux_system::managers::BusConnection> bus;
     if (settings.setting != "kernel") bus = linux_system::managers::BusConnection::ConnectSystem(why);

@@ -2,6 +2,7 @@
 // exceptions open. Safe to call from any thread (the firewall looks again from a thread of its own).
 #pragma once
 
+#include <filesystem>
 #include <mutex>
 #include <vector>
 
@@ -12,6 +13,9 @@ namespace service::linux_system {
 
 class ListeningSockets {
 public:
+    // proc: where the sockets' owners are read (SystemRoots).
+    explicit ListeningSockets(std::filesystem::path proc) : m_owners(std::move(proc)) {}
+
     std::vector<nftables::ListeningSocket> Read();
 
 private:

@@ -64,9 +64,9 @@ std::string MonitorCommands::Descriptions() {
     if (adapters.empty()) return {};
     pugi::xml_document document;
     pugi::xml_node root = document.append_child("Descriptions");
-    for (const Adapter& adapter : adapters) AppendTextElement(root, "Desc", PageText(AdapterDescription(adapter)));
+    for (const Adapter& adapter : adapters) AppendTextElement(root, "Desc", PageText(AdapterDescription(adapter, m_sys)));
     if (const Adapter* watched = ByKernelName(adapters, m_monitor.AdapterName()); watched && m_monitor.IsWatching())
-        AppendTextElement(root, "CurSel", PageText(AdapterDescription(*watched)));
+        AppendTextElement(root, "CurSel", PageText(AdapterDescription(*watched, m_sys)));
     return DocumentText(document);
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,6 +14,9 @@ namespace service::linux_system {
 
 class MonitorCommands {
 public:
+    // sys: where the adapters' descriptions are read (SystemRoots).
+    explicit MonitorCommands(std::filesystem::path sys) : m_sys(std::move(sys)) {}
+
     // INITNETMONITOR. Without a position: the adapter of the default route (else the first one
     // that is up); with one: entry n of the last description list. Throws CommandError when there
     // is no such adapter.
@@ -23,6 +27,7 @@ public:
     std::string Rates();         // GETPORTLISTMONITOR; throws CommandError while closed
 
 private:
+    std::filesystem::path m_sys;
     TrafficMonitor m_monitor;
     std::vector<std::string> m_describedNames;  // adapter names in the order of the last description list
 };

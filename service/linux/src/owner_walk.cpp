@@ -160,13 +160,13 @@ std::vector<size_t> HandingOutOrder(const std::vector<Piece>& pieces) {
 
 }  // namespace
 
-SocketHolders FindSocketHolders(const InodeTable& wanted, unsigned threads) {
+SocketHolders FindSocketHolders(const std::filesystem::path& proc, const InodeTable& wanted, unsigned threads) {
     threads = ThreadCount(threads);
     SocketHolders holders;
-    const Directory proc(opendir("/proc"));
-    if (!proc) return holders;
-    const int procFd = dirfd(proc.get());
-    const std::vector<int> pids = ProcessIds(proc.get());
+    const Directory processes(opendir(proc.c_str()));
+    if (!processes) return holders;
+    const int procFd = dirfd(processes.get());
+    const std::vector<int> pids = ProcessIds(processes.get());
 
     std::vector<std::vector<int>> numbers(pids.size());
     ForEachIndex(pids.size(), threads, [&](size_t i) { numbers[i] = DescriptorNumbers(procFd, pids[i]); });
@@ -187,8 +187,8 @@ SocketHolders FindSocketHolders(const InodeTable& wanted, unsigned threads) {
     std::vector<std::optional<WalkedProcess>> read(holding.size());
     ForEachIndex(holding.size(), threads, [&](size_t i) {
         const int pid = pids[holding[i]];
-        auto stat = ReadProcessStat(pid);
-        if (stat) read[i] = WalkedProcess{pid, stat->startTime, {std::move(stat->name), ProgramPath(pid)}};
+        auto stat = ReadProcessStat(proc, pid);
+        if (stat) read[i] = WalkedProcess{pid, stat->startTime, {std::move(stat->name), ProgramPath(proc, pid)}};
     });
 
     constexpr uint32_t kGone = ~uint32_t{0};
@@ -211,8 +211,8 @@ SocketHolders FindSocketHolders(const InodeTable& wanted, unsigned threads) {
 
 // "PID (name) state ppid ..." : the name may hold blanks and parentheses, so the fields after it
 // are counted from the last ')'; the start time is the 22nd field.
-std::optional<ProcessStat> ReadProcessStat(int pid) {
-    const int fd = open(("/proc/" + std::to_string(pid) + "/stat").c_str(), O_RDONLY | O_CLOEXEC);
+std::optional<ProcessStat> ReadProcessStat(const std::filesystem::path& proc, int pid) {
+    const int fd = open((proc / std::to_string(pid) / "stat").c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return std::nullopt;
     char buffer[1024];
     const ssize_t length = read(fd, buffer, sizeof buffer - 1);
@@ -234,9 +234,9 @@ std::optional<ProcessStat> ReadProcessStat(int pid) {
     return stat;
 }
 
-std::string ProgramPath(int pid) {
+std::string ProgramPath(const std::filesystem::path& proc, int pid) {
     char path[4096];
-    const ssize_t length = readlink(("/proc/" + std::to_string(pid) + "/exe").c_str(), path, sizeof path);
+    const ssize_t length = readlink((proc / std::to_string(pid) / "exe").c_str(), path, sizeof path);
     return length > 0 ? std::string(path, static_cast<size_t>(length)) : std::string();
 }
 

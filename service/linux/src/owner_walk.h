@@ -2,10 +2,11 @@
 // per open descriptor of the machine, so it runs on a few threads (at most eight), all joined
 // before it returns. The answer is the one a walk on one thread in /proc's order would give: a
 // socket several processes hold belongs to the first of them. Unprivileged, the walk sees only
-// the caller's own processes.
+// the caller's own processes. proc is the root the backend reads /proc under (SystemRoots).
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -32,15 +33,15 @@ struct SocketHolders {
 
 // The holders of the wanted inodes (their values are not used). Threads: 0 for as many as the
 // machine has, at most eight; 1 walks on the calling thread.
-SocketHolders FindSocketHolders(const InodeTable& wanted, unsigned threads = 0);
+SocketHolders FindSocketHolders(const std::filesystem::path& proc, const InodeTable& wanted, unsigned threads = 0);
 
 struct ProcessStat {
     std::string name;        // the command name, /proc/PID/stat's second field
     uint64_t startTime = 0;  // its 22nd field
 };
 // Nullopt when the process is gone.
-std::optional<ProcessStat> ReadProcessStat(int pid);
+std::optional<ProcessStat> ReadProcessStat(const std::filesystem::path& proc, int pid);
 // /proc/PID/exe; empty where it cannot be read.
-std::string ProgramPath(int pid);
+std::string ProgramPath(const std::filesystem::path& proc, int pid);
 
 }  // namespace service::linux_system

@@ -35,9 +35,9 @@ std::vector<IpAddress> ParseNameservers(std::string_view text) {
     return servers;
 }
 
-std::optional<std::vector<IpAddress>> SystemNameservers() {
+std::optional<std::vector<IpAddress>> SystemNameservers(const std::filesystem::path& resolverFile) {
     try {
-        return ParseNameservers(files::ReadRegularFile("/etc/resolv.conf", files::kMaxResolverFileBytes));
+        return ParseNameservers(files::ReadRegularFile(resolverFile.string(), files::kMaxResolverFileBytes));
     } catch (const files::FileError&) {
         return std::nullopt;  // the answer then says the servers cannot be read
     }

@@ -31,12 +31,12 @@ std::vector<bool> SocketOwners::RefreshProcesses() {
     for (size_t i = 0; i < m_processes.size(); ++i) {
         WalkedProcess& process = m_processes[i];
         if (process.pid == 0) continue;
-        auto stat = ReadProcessStat(process.pid);
+        auto stat = ReadProcessStat(m_proc, process.pid);
         if (!stat || stat->startTime != process.startTime) {
             process = {};  // gone, or its id already another process's
             continue;
         }
-        process.info = {std::move(stat->name), ProgramPath(process.pid)};  // it may have run another program since
+        process.info = {std::move(stat->name), ProgramPath(m_proc, process.pid)};  // it may have run another program since
         alive[i] = true;
     }
     return alive;
@@ -45,7 +45,7 @@ std::vector<bool> SocketOwners::RefreshProcesses() {
 void SocketOwners::Walk(const std::vector<SocketEntry>& sockets) {
     InodeTable wanted(sockets.size());
     for (const SocketEntry& socket : sockets) wanted.Insert(socket.inode, 0);
-    SocketHolders holders = FindSocketHolders(wanted, m_walkThreads);
+    SocketHolders holders = FindSocketHolders(m_proc, wanted, m_walkThreads);
     m_processes = std::move(holders.processes);
     m_owners = InodeTable(wanted.Size());
     for (const SocketEntry& socket : sockets) {

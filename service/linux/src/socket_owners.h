@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <vector>
 
 #include "inode_table.h"
@@ -17,8 +18,10 @@ namespace service::linux_system {
 
 class SocketOwners {
 public:
-    // Threads for the walk: 0 for as many as the machine has, at most eight.
-    explicit SocketOwners(unsigned walkThreads = 0) : m_walkThreads(walkThreads) {}
+    // proc: where /proc is read (SystemRoots). Threads for the walk: 0 for as many as the machine
+    // has, at most eight.
+    explicit SocketOwners(std::filesystem::path proc, unsigned walkThreads = 0)
+        : m_proc(std::move(proc)), m_walkThreads(walkThreads) {}
 
     // Brings the owners up to date for these sockets (the current dump).
     void Update(const std::vector<SocketEntry>& sockets);
@@ -32,6 +35,7 @@ private:
     std::vector<bool> RefreshProcesses();
     void Walk(const std::vector<SocketEntry>& sockets);
 
+    std::filesystem::path m_proc;
     unsigned m_walkThreads;
     InodeTable m_owners;                     // inode -> index into m_processes, or kUnowned
     std::vector<WalkedProcess> m_processes;  // the holders found at the last walk; pid 0 once ended

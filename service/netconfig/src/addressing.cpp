@@ -138,7 +138,7 @@ public:
     explicit Impl(AddressingOptions options)
         : m_options(std::move(options)),
           m_clients({m_options.dhcpClient, m_options.dhcpHook.empty() ? HookBesideThisCode() : m_options.dhcpHook,
-                     m_options.leaseDirectory, m_options.stateDirectory}),
+                     m_options.leaseDirectory, m_options.stateDirectory, m_options.proc}),
           m_resolver(m_options.resolverFile, m_options.stateDirectory / "resolv.conf.original") {}
 
     std::string Open() {

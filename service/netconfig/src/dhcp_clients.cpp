@@ -34,42 +34,43 @@ struct ClientProcess {
     bool ours = false;
 };
 
-std::optional<ino_t> NetworkNamespaceOf(const std::string& process) {
+std::optional<ino_t> NetworkNamespaceOf(const std::filesystem::path& proc, const std::string& process) {
     struct stat info {};
-    if (stat(("/proc/" + process + "/ns/net").c_str(), &info) != 0) return std::nullopt;
+    if (stat((proc / process / "ns/net").c_str(), &info) != 0) return std::nullopt;
     return info.st_ino;
 }
 
-std::string FileText(const std::string& path) {
+std::string FileText(const std::filesystem::path& path) {
     std::ifstream stream(path, std::ios::binary);
     std::ostringstream text;
     text << stream.rdbuf();
     return text.str();
 }
 
-std::vector<std::string> CommandLine(const std::string& process) {
+std::vector<std::string> CommandLine(const std::filesystem::path& proc, const std::string& process) {
     std::vector<std::string> arguments;
-    std::istringstream text(FileText("/proc/" + process + "/cmdline"));
+    std::istringstream text(FileText(proc / process / "cmdline"));
     for (std::string argument; std::getline(text, argument, '\0');) arguments.push_back(argument);
     return arguments;
 }
 
 // DHCP clients of this network namespace whose arguments hold the adapter's name, or this
 // backend's configuration file for the interface.
-std::vector<ClientProcess> FindClients(const std::string& adapter, const std::string& ownConfig) {
+std::vector<ClientProcess> FindClients(const std::filesystem::path& proc, const std::string& adapter,
+                                       const std::string& ownConfig) {
     std::vector<ClientProcess> clients;
-    const auto ownNamespace = NetworkNamespaceOf("self");
+    const auto ownNamespace = NetworkNamespaceOf(proc, "self");
     std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
+    for (const auto& entry : std::filesystem::directory_iterator(proc, error)) {
         const std::string process = entry.path().filename();
         int pid = 0;
         if (std::from_chars(process.data(), process.data() + process.size(), pid).ptr != process.data() + process.size())
             continue;
-        std::string name = FileText("/proc/" + process + "/comm");
+        std::string name = FileText(proc / process / "comm");
         if (!name.empty() && name.back() == '\n') name.pop_back();
         if (std::ranges::find(kClientNames, name) == kClientNames.end()) continue;
-        if (!ownNamespace || NetworkNamespaceOf(process) != ownNamespace) continue;
-        const std::vector<std::string> arguments = CommandLine(process);
+        if (!ownNamespace || NetworkNamespaceOf(proc, process) != ownNamespace) continue;
+        const std::vector<std::string> arguments = CommandLine(proc, process);
         const bool ours = std::ranges::find(arguments, ownConfig) != arguments.end();
         if (ours || std::find(arguments.begin() + (arguments.empty() ? 0 : 1), arguments.end(), adapter) != arguments.end())
             clients.push_back({pid, ours});
@@ -124,11 +125,11 @@ std::filesystem::path DhcpClients::FileFor(const std::filesystem::path& folder, 
 std::filesystem::path DhcpClients::LeaseFile(int index) const { return FileFor(m_files.leaseDirectory, index, ".leases"); }
 
 bool DhcpClients::Serving(const std::string& adapter, int index) const {
-    return !FindClients(adapter, FileFor(m_files.stateDirectory, index, ".conf")).empty();
+    return !FindClients(m_files.proc, adapter, FileFor(m_files.stateDirectory, index, ".conf")).empty();
 }
 
 bool DhcpClients::OwnServing(const std::string& adapter, int index) const {
-    return std::ranges::any_of(FindClients(adapter, FileFor(m_files.stateDirectory, index, ".conf")),
+    return std::ranges::any_of(FindClients(m_files.proc, adapter, FileFor(m_files.stateDirectory, index, ".conf")),
                                &ClientProcess::ours);
 }
 
@@ -172,7 +173,7 @@ bool DhcpClients::EndClients(const std::string& adapter, int index, bool onlyOwn
     constexpr int kRounds = 4;
     bool ours = false;
     for (int round = 0; round < kRounds; ++round) {
-        std::vector<ClientProcess> clients = FindClients(adapter, FileFor(m_files.stateDirectory, index, ".conf"));
+        std::vector<ClientProcess> clients = FindClients(m_files.proc, adapter, FileFor(m_files.stateDirectory, index, ".conf"));
         if (onlyOwn) std::erase_if(clients, [](const ClientProcess& client) { return !client.ours; });
         if (clients.empty()) break;
         for (const ClientProcess& client : clients) {

@@ -12,6 +12,7 @@ struct DhcpClientFiles {
     std::filesystem::path hook;            // the script dhclient runs on each lease event
     std::filesystem::path leaseDirectory;  // where the adapter list looks for leases
     std::filesystem::path stateDirectory;  // configuration and pid files
+    std::filesystem::path proc;            // where the running clients are found (/proc)
 };
 
 class DhcpClients {

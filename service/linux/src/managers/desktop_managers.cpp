@@ -2,7 +2,6 @@
 
 #include <net/if.h>
 
-#include <cstdlib>
 #include <map>
 
 #include "../adapter_answers.h"
@@ -10,6 +9,7 @@
 #include "../adapter_table.h"
 #include "../firewall_answers.h"
 #include "afx/debug_output.h"
+#include "firewalld_journal.h"
 #include "network_manager_answers.h"
 #include "resolved.h"
 #include "service/command_error.h"
@@ -56,13 +56,13 @@ std::string Joined(const std::vector<std::string>& servers) {
 }
 
 // What the kernel knows of NetworkManager's devices: descriptions and connection times.
-KernelDetails KernelDetailsNow() {
+KernelDetails KernelDetailsNow(const SystemRoots& roots) {
     auto adapters = std::make_shared<std::map<int, Adapter>>();
     for (Adapter& adapter : ReadAdapters()) (*adapters)[adapter.index] = std::move(adapter);
     KernelDetails details;
-    details.description = [adapters](const NmDevice& device) {
+    details.description = [adapters, sys = roots.sys](const NmDevice& device) {
         const auto found = adapters->find(device.index);
-        return found == adapters->end() ? device.name : PageText(AdapterDescription(found->second));
+        return found == adapters->end() ? device.name : PageText(AdapterDescription(found->second, sys));
     };
     details.connectionSeconds = [adapters](const NmDevice& device) -> uint32_t {
         const auto found = adapters->find(device.index);
@@ -78,13 +78,6 @@ KernelDetails KernelDetailsNow() {
 }
 
 }  // namespace
-
-DesktopOptions DesktopOptionsFromEnvironment() {
-    DesktopOptions options;
-    const char* setting = std::getenv("NETPAGES_LINUX_MANAGER");
-    options.choice.setting = setting ? setting : "";
-    return options;
-}
 
 DesktopManagers::DesktopManagers(DesktopOptions options) : m_options(std::move(options)) {}
 
@@ -124,7 +117,8 @@ void DesktopManagers::EnsureChosen() {
     }
     if (m_choice.dns == Owner::Resolved) m_resolved = std::make_unique<Resolved>(*m_bus);
     if (m_choice.firewall == Owner::Firewalld) {
-        m_firewalld = std::make_unique<Firewalld>(*m_bus, m_options.listeningSockets, m_options.stateDirectory);
+        m_firewalld = std::make_unique<Firewalld>(
+            *m_bus, m_options.listeningSockets, JournalFolder(m_options.stateDirectory, m_options.userStateDirectory));
         try {
             m_firewalld->Recover();  // a change a killed backend left halfway
         } catch (const CommandError& error) {
@@ -167,13 +161,13 @@ std::string DesktopManagers::AddressingAnswer(Command command, const Params& par
                                               const std::function<bool()>& firewallOn) {
     NetworkManager& manager = *m_networkManager;
     switch (command) {
-        case Command::GetAdapterConfigInfo: return NmAdapterConfigAnswer(manager.Devices(), KernelDetailsNow());
+        case Command::GetAdapterConfigInfo: return NmAdapterConfigAnswer(manager.Devices(), KernelDetailsNow(m_options.roots));
         case Command::GetDhcpInfo: return NmDhcpAnswer(manager.DeviceNamed(ReadAdapterName(params)));
         case Command::GetConnInfo: {
             const ConnectionQuery query = ReadConnectionQuery(params);
             const NmDevice device = manager.DeviceNamed(query.adapter);
             RequireAdapterIndex(query, device.index);
-            return ConnInfoText(KernelDetailsNow().connectionSeconds(device), manager.SpeedBitsPerSecond(device),
+            return ConnInfoText(KernelDetailsNow(m_options.roots).connectionSeconds(device), manager.SpeedBitsPerSecond(device),
                                       firewallOn());
         }
         case Command::SetDhcpEnable:

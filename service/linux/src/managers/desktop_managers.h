@@ -17,6 +17,7 @@
 #include "network_manager_changes.h"
 #include "service/command_table.h"
 #include "service/params.h"
+#include "service/system_roots.h"
 
 namespace service::linux_system::managers {
 
@@ -27,12 +28,13 @@ struct DesktopOptions {
     std::chrono::milliseconds activationLimit = kActivationTimeLimit;
     // The machine's listening sockets, for the ports of program exceptions.
     Firewalld::ListeningSockets listeningSockets;
-    // Where the firewall's unfinished change is journaled.
+    // Where the firewall's unfinished change is journaled: the state folder, else the user's own
+    // (JournalFolder).
     std::filesystem::path stateDirectory = "/var/lib/netpages";
+    std::filesystem::path userStateDirectory;
+    // Where the kernel's side of the adapters is read (their descriptions).
+    SystemRoots roots;
 };
-
-// The options from the environment: NETPAGES_LINUX_MANAGER.
-DesktopOptions DesktopOptionsFromEnvironment();
 
 class DesktopManagers {
 public:

@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <thread>
 
@@ -14,24 +13,14 @@
 
 namespace service::linux_system::managers {
 
-namespace {
-
-// The state folder where this process may write there (root, for the machine's state); else
-// the user's own, since a desktop user changes firewalld through polkit, not as root.
-std::filesystem::path WritableFolder(const std::filesystem::path& stateFolder) {
+std::filesystem::path JournalFolder(const std::filesystem::path& stateFolder, const std::filesystem::path& userFolder) {
     std::error_code error;
     const bool present = std::filesystem::exists(stateFolder, error);
     if (present ? access(stateFolder.c_str(), W_OK) == 0 : geteuid() == 0) return stateFolder;
-    if (const char* state = std::getenv("XDG_STATE_HOME"); state && *state == '/')
-        return std::filesystem::path(state) / "netpages";
-    if (const char* home = std::getenv("HOME"); home && *home == '/')
-        return std::filesystem::path(home) / ".local/state/netpages";
-    return stateFolder;
+    return userFolder.empty() ? stateFolder : userFolder;
 }
 
-}  // namespace
-
-FirewalldJournal::FirewalldJournal(std::filesystem::path folder) : m_folder(WritableFolder(folder)) {}
+FirewalldJournal::FirewalldJournal(std::filesystem::path folder) : m_folder(std::move(folder)) {}
 
 FirewalldJournal::Lock::~Lock() {
     if (m_descriptor >= 0) close(m_descriptor);

@@ -3,7 +3,7 @@
 // that a backend killed halfway finds them when it opens again. The lock beside it
 // ("firewalld.lock") keeps two backends' changes and recoveries apart. A process that may not
 // write the state folder (a desktop user's, whom polkit lets change firewalld) keeps them in
-// its user's own state folder ($XDG_STATE_HOME/netpages, ~/.local/state/netpages).
+// its user's own state folder (JournalFolder).
 #pragma once
 
 #include <chrono>
@@ -14,6 +14,10 @@
 #include <nlohmann/json.hpp>
 
 namespace service::linux_system::managers {
+
+// The state folder where this process may write there (root, for the machine's state); else the
+// user's own (when one is known), since a desktop user changes firewalld through polkit, not as root.
+std::filesystem::path JournalFolder(const std::filesystem::path& stateFolder, const std::filesystem::path& userFolder);
 
 class FirewalldJournal {
 public:

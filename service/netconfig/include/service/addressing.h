@@ -25,6 +25,7 @@ struct AddressingOptions {
     std::filesystem::path stateDirectory = "/var/lib/netpages";
     std::filesystem::path leaseDirectory = "/var/lib/dhcp";  // where the adapter list reads dhclient leases
     std::filesystem::path resolverFile = "/etc/resolv.conf";
+    std::filesystem::path proc = "/proc";  // where the adapters' running DHCP clients are found
     std::filesystem::path dhcpClient = "/sbin/dhclient";
     // The program dhclient runs on lease events; empty: netpages-dhcp-hook beside the library or
     // program that holds this code.
