@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "afx/cstring.h"
+#include "base/cstring.h"
 
 namespace fuzz {
 

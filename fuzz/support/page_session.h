@@ -112,7 +112,7 @@ public:
     ~PageSession() {
         m_sheet.reset();
         service::InstallBackend(nullptr);
-        afx::DebugOutput::Instance().Clear();
+        base::DebugOutput::Instance().Clear();
     }
 
     CPropertyPage& Page() const { return m_sheet->Page(0); }

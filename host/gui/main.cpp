@@ -23,7 +23,7 @@
 #include <wx/app.h>
 #include <wx/init.h>
 
-#include "afx/debug_output.h"
+#include "base/debug_output.h"
 #include "afx/window_system.h"
 #include "command_line.h"
 #include "host_session.h"
@@ -145,7 +145,7 @@ int main(int argc, char** argv) {
         setenv("NETPAGES_REMOTE", options.host.c_str(), 1);
         if (!InstallRemoteBackend(program)) return 2;
     }
-    if (options.debugOutput) afx::DebugOutput::Instance().SetEcho(true);
+    if (options.debugOutput) base::DebugOutput::Instance().SetEcho(true);
     HostSession session;
     std::string error;
     if (!session.Load(options.module, error)) {

@@ -1,7 +1,7 @@
 // The language the desktop's locale asks for, for pages without a language setting.
 #pragma once
 
-#include "afx/cstring.h"
+#include "base/cstring.h"
 
 // The language folder for the locale that LANGUAGE, LC_ALL, LC_MESSAGES or LANG names (the first
 // one set and not empty): empty for a Chinese locale (the module's own texts), English for any

@@ -1,6 +1,6 @@
 #include "localization/localized_text.h"
 
-#include "afx/debug_output.h"
+#include "base/debug_output.h"
 #include "afx/resources.h"
 #include "afx/window_system.h"
 #include "language/LanguageLibrary.h"

@@ -2,7 +2,7 @@
 // fixed fields of the pages' convention, and the parameter and type texts.
 #pragma once
 
-#include "afx/cstring.h"
+#include "base/cstring.h"
 
 namespace pages {
 

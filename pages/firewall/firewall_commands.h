@@ -4,7 +4,7 @@
 
 #include <initializer_list>
 
-#include "afx/cstring.h"
+#include "base/cstring.h"
 #include "pages/common/page_command.h"
 #include "service/command_service.h"
 

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "afx/cstring.h"
+#include "base/cstring.h"
 
 // Fields named after the elements of the adapter list answer, in its order.
 struct AdapterRecord {

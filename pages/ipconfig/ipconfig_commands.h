@@ -1,7 +1,7 @@
 // The commands this page sends.
 #pragma once
 
-#include "afx/cstring.h"
+#include "base/cstring.h"
 #include "pages/common/page_command.h"
 
 namespace ipconfig {

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "afx/debug_output.h"
+#include "base/debug_output.h"
 #include "afx/registry.h"
 
 namespace {
@@ -97,12 +97,12 @@ TEST_F(RegistryTest, ReadsUtf8WithOrWithoutItsMarkAndUtf16InEitherOrder) {
 }
 
 TEST_F(RegistryTest, ASettingsFileThatIsNoRegularFileIsNamedNotWaitedFor) {
-    afx::DebugOutput::Instance().Clear();
+    base::DebugOutput::Instance().Clear();
     ASSERT_EQ(mkfifo(m_file.c_str(), 0600), 0);
     EXPECT_EQ(Language(), "(none)");
     setenv("NETPAGES_REGISTRY", "/dev/zero", 1);  // would grow without end
     EXPECT_EQ(Language(), "(none)");
-    const auto& entries = afx::DebugOutput::Instance().Entries();
+    const auto& entries = base::DebugOutput::Instance().Entries();
     ASSERT_EQ(entries.size(), 2u);
     EXPECT_EQ(entries[0], FromUtf8("settings file " + m_file.string() + ": is not a regular file (a FIFO)"));
     EXPECT_EQ(entries[1], u"settings file /dev/zero: is not a regular file (a device)");

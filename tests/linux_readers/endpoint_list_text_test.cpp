@@ -9,7 +9,7 @@
 #include <pugixml.hpp>
 #include <random>
 
-#include "afx/cstring.h"
+#include "base/cstring.h"
 #include "endpoint_list_text.h"
 #include "endpoint_text.h"
 #include "service/xml_text.h"

@@ -5,7 +5,7 @@
 #include <fstream>
 #include <string>
 
-#include "afx/debug_output.h"
+#include "base/debug_output.h"
 #include "afx/module_path.h"
 #include "desktop_environment.h"
 #include "headless/headless_window_system.h"
@@ -29,7 +29,7 @@ protected:
         setenv("XDG_CONFIG_HOME", (m_root / "config").c_str(), 1);
         DesktopEnvironment::Locale({{"LANG", "zh_CN.UTF-8"}});
         g_strLanguageFile.Empty();
-        afx::DebugOutput::Instance().Clear();
+        base::DebugOutput::Instance().Clear();
     }
     void TearDown() override {
         plugin::ModuleDetach();
@@ -55,7 +55,7 @@ protected:
     void Attach() { ASSERT_TRUE(plugin::ModuleAttach(&m_resources)); }
     static std::vector<std::string> Traces() {
         std::vector<std::string> traces;
-        for (const CString& entry : afx::DebugOutput::Instance().Entries()) traces.push_back(ToUtf8(entry));
+        for (const CString& entry : base::DebugOutput::Instance().Entries()) traces.push_back(ToUtf8(entry));
         return traces;
     }
 

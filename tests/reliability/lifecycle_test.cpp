@@ -12,7 +12,7 @@
 #include <numeric>
 #include <sstream>
 
-#include "afx/debug_output.h"
+#include "base/debug_output.h"
 #include "afx/module_path.h"
 #include "afx/property_sheet.h"
 #include "headless/action_script.h"
@@ -39,7 +39,7 @@ std::string WholeSession() {
 }
 
 size_t KeptUnits() {
-    const auto& entries = afx::DebugOutput::Instance().Entries();
+    const auto& entries = base::DebugOutput::Instance().Entries();
     return std::accumulate(entries.begin(), entries.end(), size_t{0},
                            [](size_t sum, const CString& entry) { return sum + static_cast<size_t>(entry.GetLength()); });
 }
@@ -74,7 +74,7 @@ TEST(Lifecycle, LoadShowUseDestroyUnloadLeavesNothingBehind) {
     std::ofstream(settings) << "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Corvana\\Telvix]\nLanguage=English\n";
     setenv("NETPAGES_REGISTRY", settings.c_str(), 1);
     afx::SetHostExecutablePath(FromUtf8((fs::path(NETPAGES_MODULE_PATH).parent_path() / "netpages-host").string()));
-    afx::DebugOutput::Instance().Clear();
+    base::DebugOutput::Instance().Clear();
 
     void* module = dlopen(NETPAGES_MODULE_PATH, RTLD_NOW | RTLD_LOCAL);
     ASSERT_NE(module, nullptr) << dlerror();
@@ -84,10 +84,10 @@ TEST(Lifecycle, LoadShowUseDestroyUnloadLeavesNothingBehind) {
     EXPECT_EQ(dumps.back()["refused"], nlohmann::json::array());
     EXPECT_EQ(dlclose(module), 0);
 
-    const afx::DebugOutput& output = afx::DebugOutput::Instance();
+    const base::DebugOutput& output = base::DebugOutput::Instance();
     EXPECT_GT(output.TotalWrites(), output.Entries().size()) << "the oldest writes were let go";
-    EXPECT_LE(KeptUnits(), afx::DebugOutput::kMaxUnits);
-    afx::DebugOutput::Instance().Clear();
+    EXPECT_LE(KeptUnits(), base::DebugOutput::kMaxUnits);
+    base::DebugOutput::Instance().Clear();
     afx::SetHostExecutablePath(CString());
     unsetenv("NETPAGES_REGISTRY");
     fs::remove(settings);

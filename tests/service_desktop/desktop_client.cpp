@@ -2,7 +2,7 @@
 
 #include <pugixml.hpp>
 
-#include "afx/debug_output.h"
+#include "base/debug_output.h"
 
 namespace netpages_test {
 
@@ -42,7 +42,7 @@ std::string AdapterDocument(const char* root, const std::string& adapter, const 
 
 std::string DebugOutputText() {
     std::string text;
-    for (const CString& entry : afx::DebugOutput::Instance().Entries()) text += ToUtf8(entry);
+    for (const CString& entry : base::DebugOutput::Instance().Entries()) text += ToUtf8(entry);
     return text;
 }
 

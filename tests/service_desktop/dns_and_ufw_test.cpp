@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "afx/debug_output.h"
+#include "base/debug_output.h"
 #include "desktop_client.h"
 #include "desktop_network.h"
 #include "managers/desktop_managers.h"
@@ -34,7 +34,7 @@ TEST(ResolvedDns, ServersComeFromResolvedWhenResolvConfNamesItsStub) {
     BackgroundProcess resolved({"/usr/bin/python3", std::string(NETPAGES_FAKE_RESOLVED), "192.0.2.53", link, "192.0.2.54"});
     ASSERT_TRUE(WaitFor([] { return BusNameOwned("org.freedesktop.resolve1"); }, 10s));
 
-    afx::DebugOutput::Instance().Clear();
+    base::DebugOutput::Instance().Clear();
     auto backend = service::CreateLinuxBackend(service::LinuxOptionsFromEnvironment());
     ASSERT_TRUE(backend->Open());
     EXPECT_NE(DebugOutputText().find("addressing: kernel, DNS: systemd-resolved"), std::string::npos) << DebugOutputText();

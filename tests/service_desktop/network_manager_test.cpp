@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-#include "afx/debug_output.h"
+#include "base/debug_output.h"
 #include "desktop_client.h"
 #include "desktop_network.h"
 #include "managers/desktop_managers.h"
@@ -39,7 +39,7 @@ bool ReadsActivated(const std::string& link, const std::string& addresses) {
 
 TEST(NetworkManagerBackend, AdaptersAreNetworkManagersDevices) {
     NETPAGES_REQUIRE_DESKTOP(network);
-    afx::DebugOutput::Instance().Clear();
+    base::DebugOutput::Instance().Clear();
     auto backend = service::CreateLinuxBackend(service::LinuxOptionsFromEnvironment());
     ASSERT_TRUE(backend->Open());
     EXPECT_NE(DebugOutputText().find("addressing: NetworkManager, DNS: NetworkManager"), std::string::npos)
@@ -246,7 +246,7 @@ TEST(NetworkManagerBackend, AManagerThatLeavesGivesAnErrorAndOneThatComesBackIsT
     EXPECT_NE(gone.answer.find("NetworkManager is not running"), std::string::npos) << gone.answer;
     EXPECT_LT(std::chrono::steady_clock::now() - started, 4s);
 
-    afx::DebugOutput::Instance().Clear();
+    base::DebugOutput::Instance().Clear();
     backend->Close();
     ASSERT_TRUE(backend->Open());
     EXPECT_NE(DebugOutputText().find("addressing: kernel"), std::string::npos) << DebugOutputText();
@@ -276,7 +276,7 @@ TEST(NetworkManagerBackend, TheSettingForcesTheKernelPathOrIsRefused) {
     NETPAGES_REQUIRE_DESKTOP(network);
     service::LinuxOptions options = service::LinuxOptionsFromEnvironment();
     options.managerSetting = "kernel";
-    afx::DebugOutput::Instance().Clear();
+    base::DebugOutput::Instance().Clear();
     auto kernel = service::CreateLinuxBackend(options);
     kernel->Open();
     EXPECT_NE(DebugOutputText().find("addressing: kernel, DNS: kernel, firewall: kernel"), std::string::npos)

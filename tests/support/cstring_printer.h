@@ -3,6 +3,6 @@
 
 #include <ostream>
 
-#include "afx/cstring.h"
+#include "base/cstring.h"
 
 inline void PrintTo(const CString& text, std::ostream* out) { *out << '"' << ToUtf8(text) << '"'; }

@@ -22,7 +22,7 @@
 class PageFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        afx::DebugOutput::Instance().Clear();
+        base::DebugOutput::Instance().Clear();
         ASSERT_TRUE(AfxInitExtensionModule(m_module, &m_resources));
         new CDynLinkLibrary(m_module);  // owned by the chain
         auto script = std::make_unique<service::ScriptBackend>();
@@ -89,8 +89,8 @@ protected:
     // Debugger output written since the last call, one entry per write.
     std::vector<std::string> TakeDebugOutput() {
         std::vector<std::string> entries;
-        for (const CString& entry : afx::DebugOutput::Instance().Entries()) entries.push_back(ToUtf8(entry));
-        afx::DebugOutput::Instance().Clear();
+        for (const CString& entry : base::DebugOutput::Instance().Entries()) entries.push_back(ToUtf8(entry));
+        base::DebugOutput::Instance().Clear();
         return entries;
     }
     // Texts of the message boxes shown since the last call.

@@ -2,7 +2,7 @@
 // own (the sheet's button and question).
 #pragma once
 
-#include "afx/cstring.h"
+#include "base/cstring.h"
 
 // The language file the host's "Language" setting names or, without a setting (or with an empty
 // one), the one the desktop's locale asks for; empty for the module's own texts: a Chinese

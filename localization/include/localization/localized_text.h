@@ -2,7 +2,7 @@
 // string table, with a trace line for every fallback.
 #pragma once
 
-#include "afx/cstring.h"
+#include "base/cstring.h"
 #include "afx/types.h"
 
 CString LoadLocalizedText(const CString& languageFile, UINT stringId, const CString& key);

@@ -2,7 +2,7 @@
 // holding the one a page of its class looked up last (every page keeps its own copy).
 #pragma once
 
-#include "afx/cstring.h"
+#include "base/cstring.h"
 
 extern CString& g_strLanguageFile;
 extern CString& g_strIpConfigTitle;

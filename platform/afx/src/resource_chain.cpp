@@ -6,7 +6,7 @@
 
 #include <pugixml.hpp>
 
-#include "afx/library_state.h"
+#include "base/library_state.h"
 #include "afx/resources.h"
 
 namespace afx {
@@ -31,8 +31,8 @@ struct InternedIcons {
 
 // Modules end their registration in their unload hooks, which run after exit destroyed statics;
 // their icons stay valid until then too.
-constinit LibraryState<Chain> g_chain;
-constinit LibraryState<InternedIcons> g_icons;
+constinit base::LibraryState<Chain> g_chain;
+constinit base::LibraryState<InternedIcons> g_icons;
 __attribute__((destructor)) void ReleaseChainAndIcons() {
     g_chain.Release();
     g_icons.Release();

@@ -1,6 +1,6 @@
 #include "settings_file.h"
 
-#include "afx/debug_output.h"
+#include "base/debug_output.h"
 #include "files/bounds.h"
 #include "files/regular_file.h"
 

@@ -1,6 +1,6 @@
 #include "headless/state_dump.h"
 
-#include "afx/debug_output.h"
+#include "base/debug_output.h"
 
 namespace headless {
 namespace {
@@ -107,7 +107,7 @@ json DumpSheet(const afx::PropertySheet& sheet, const HeadlessWindowSystem& syst
         dialogs.push_back(std::move(dialog));
     }
     json debug = json::array();
-    for (const CString& entry : afx::DebugOutput::Instance().Entries()) debug.push_back(Text(entry));
+    for (const CString& entry : base::DebugOutput::Instance().Entries()) debug.push_back(Text(entry));
     return {{"time", system.Now()}, {"activePage", sheet.ActiveIndex()}, {"pages", pages},
             {"dialogs", dialogs}, {"debugOutput", debug}, {"failures", system.Failures()}};
 }

@@ -4,7 +4,7 @@
 
 #include <optional>
 
-#include "afx/cstring.h"
+#include "base/cstring.h"
 #include "files/file_version.h"
 
 namespace language {

@@ -4,7 +4,7 @@
 #include <array>
 #include <optional>
 
-#include "afx/cstring.h"
+#include "base/cstring.h"
 
 namespace markup {
 namespace {

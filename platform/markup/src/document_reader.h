@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "afx/cstring.h"
+#include "base/cstring.h"
 #include "element_table.h"
 
 namespace markup {

@@ -3,7 +3,7 @@
 
 #include <pugixml.hpp>
 
-#include "afx/cstring.h"
+#include "base/cstring.h"
 
 namespace markup {
 

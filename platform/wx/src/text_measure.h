@@ -4,7 +4,7 @@
 
 #include <unordered_map>
 
-#include "afx/cstring.h"
+#include "base/cstring.h"
 
 #include <wx/font.h>
 

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <utility>
 
-#include "afx/library_state.h"
+#include "base/library_state.h"
 #include "service/backend.h"
 #include "service/backend_from_environment.h"
 #include "service/command_error.h"
@@ -44,7 +44,7 @@ struct ServiceState {
 };
 
 // Still open when a module's unload hook closes the service during process exit.
-constinit afx::LibraryState<ServiceState> g_state;
+constinit base::LibraryState<ServiceState> g_state;
 __attribute__((destructor)) void ReleaseState() { g_state.Release(); }
 
 ServiceState& State() { return g_state.Get(); }

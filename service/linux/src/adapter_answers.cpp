@@ -10,7 +10,7 @@
 #include <pugixml.hpp>
 
 #include "adapter_sysfs.h"
-#include "afx/cstring.h"
+#include "base/cstring.h"
 #include "dhcp_lease.h"
 #include "resolver_config.h"
 #include "service/command_error.h"

@@ -4,7 +4,7 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "afx/cstring.h"
+#include "base/cstring.h"
 #include "endpoint_text.h"
 
 namespace service::linux_system {

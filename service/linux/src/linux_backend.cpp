@@ -6,7 +6,7 @@
 #include <string>
 
 #include "adapter_answers.h"
-#include "afx/debug_output.h"
+#include "base/debug_output.h"
 #include "endpoint_answers.h"
 #include "firewall_answers.h"
 #include "listening_sockets.h"

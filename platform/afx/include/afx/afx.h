@@ -2,8 +2,8 @@
 #pragma once
 
 #include "afx/controls.h"
-#include "afx/cstring.h"
-#include "afx/debug_output.h"
+#include "base/cstring.h"
+#include "base/debug_output.h"
 #include "afx/events.h"
 #include "afx/module_path.h"
 #include "afx/property_page.h"

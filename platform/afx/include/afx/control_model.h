@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "afx/cstring.h"
+#include "base/cstring.h"
 #include "afx/icons.h"
 #include "afx/resources.h"
 #include "afx/types.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "afx/control_model.h"
-#include "afx/cstring.h"
+#include "base/cstring.h"
 
 namespace afx {
 

@@ -2,7 +2,7 @@
 // may set it, e.g. for a portable install.
 #pragma once
 
-#include "afx/cstring.h"
+#include "base/cstring.h"
 #include "afx/types.h"
 
 // Copies at most size - 1 characters and a terminating zero; the length copied. A null module

@@ -12,7 +12,7 @@
 // UTF-16 with their terminating zero, byte counts and room semantics as the registry has them.
 #pragma once
 
-#include "afx/cstring.h"
+#include "base/cstring.h"
 #include "afx/types.h"
 
 struct RegistryKey;

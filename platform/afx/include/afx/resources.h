@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "afx/cstring.h"
+#include "base/cstring.h"
 #include "afx/icons.h"
 #include "afx/types.h"
 

@@ -11,7 +11,7 @@
 #include <functional>
 #include <vector>
 
-#include "afx/cstring.h"
+#include "base/cstring.h"
 #include "afx/property_sheet.h"
 
 namespace afx {

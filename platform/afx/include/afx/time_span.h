@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "afx/cstring.h"
+#include "base/cstring.h"
 
 class CTimeSpan {
 public:

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "afx/cstring.h"
+#include "base/cstring.h"
 #include "afx/types.h"
 
 class CPropertyPage;

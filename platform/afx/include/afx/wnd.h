@@ -4,7 +4,7 @@
 #pragma once
 
 #include "afx/control_model.h"
-#include "afx/cstring.h"
+#include "base/cstring.h"
 #include "afx/events.h"
 #include "afx/types.h"
 

@@ -7,7 +7,7 @@
 // a repeated lookup costs a file status query.
 #pragma once
 
-#include "afx/cstring.h"
+#include "base/cstring.h"
 #include "files/bounds.h"
 
 constexpr long long kMaxLanguageFileBytes = files::kMaxLanguageFileBytes;

@@ -41,7 +41,7 @@
 #include <cstddef>
 #include <memory>
 
-#include "afx/cstring.h"
+#include "base/cstring.h"
 
 // A text argument: a zero-terminated UTF-16 text or null. It only borrows the characters.
 class MCD_CSTR {

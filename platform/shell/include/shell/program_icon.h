@@ -2,7 +2,7 @@
 // then its icon from the icon theme. Cached per path; a missing or unreadable file is no error.
 #pragma once
 
-#include "afx/cstring.h"
+#include "base/cstring.h"
 #include "afx/icons.h"
 
 namespace shell {

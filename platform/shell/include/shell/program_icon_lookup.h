@@ -11,7 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "afx/cstring.h"
+#include "base/cstring.h"
 #include "afx/icons.h"
 
 namespace shell {

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "afx/cstring.h"
+#include "base/cstring.h"
 
 namespace wxui {
 

@@ -2,7 +2,7 @@
 // invalid sequences replaced.
 #pragma once
 
-#include "afx/cstring.h"
+#include "base/cstring.h"
 
 #include <wx/string.h>
 

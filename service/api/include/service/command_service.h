@@ -3,7 +3,7 @@
 // business (see backend.h).
 #pragma once
 
-#include "afx/cstring.h"
+#include "base/cstring.h"
 #include "service/command_record.h"
 
 // Opens the service; non-zero when it is open. Repeated openings are harmless.

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "afx/cstring.h"
+#include "base/cstring.h"
 
 struct CommandRecord {
     CString CommandNumber;   // eight digits, "1301" + command + "00"

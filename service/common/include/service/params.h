@@ -10,7 +10,7 @@
 
 #include <pugixml.hpp>
 
-#include "afx/cstring.h"
+#include "base/cstring.h"
 
 namespace service {
 

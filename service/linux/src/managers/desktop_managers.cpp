@@ -8,7 +8,7 @@
 #include "../adapter_sysfs.h"
 #include "../adapter_table.h"
 #include "../firewall_answers.h"
-#include "afx/debug_output.h"
+#include "base/debug_output.h"
 #include "firewalld_journal.h"
 #include "network_manager_answers.h"
 #include "resolved.h"

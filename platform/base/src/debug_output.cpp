@@ -1,16 +1,16 @@
-#include "afx/debug_output.h"
+#include "base/debug_output.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
 
-#include "afx/library_state.h"
+#include "base/library_state.h"
 
-void OutputDebugString(const CString& text) { afx::DebugOutput::Instance().Write(text); }
-void OutputDebugString(CString&& text) { afx::DebugOutput::Instance().Write(std::move(text)); }
+void OutputDebugString(const CString& text) { base::DebugOutput::Instance().Write(text); }
+void OutputDebugString(CString&& text) { base::DebugOutput::Instance().Write(std::move(text)); }
 
-namespace afx {
+namespace base {
 
 namespace {
 // Modules write to it until their unload hooks have run, also during process exit.
@@ -45,4 +45,4 @@ void DebugOutput::Clear() {
     m_totalWrites = 0;
 }
 
-}  // namespace afx
+}  // namespace base

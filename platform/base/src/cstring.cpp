@@ -1,4 +1,4 @@
-#include "afx/cstring.h"
+#include "base/cstring.h"
 
 #include <algorithm>
 #include <bit>

@@ -4,7 +4,7 @@
 // libraries it uses. State a module's unload hook still needs is therefore built on first use
 // and released by its own library's unload hook instead:
 //
-//     constinit afx::LibraryState<Chain> g_chain;
+//     constinit base::LibraryState<Chain> g_chain;
 //     __attribute__((destructor)) void ReleaseChain() { g_chain.Release(); }
 //
 // The hook runs at unload and at exit alike, after the hooks of every module that depends on the
@@ -14,7 +14,7 @@
 #include <mutex>
 #include <utility>
 
-namespace afx {
+namespace base {
 
 template <class T>
 class LibraryState {
@@ -35,4 +35,4 @@ private:
     T* m_object = nullptr;
 };
 
-}  // namespace afx
+}  // namespace base

@@ -5,13 +5,13 @@
 #include <cstddef>
 #include <deque>
 
-#include "afx/cstring.h"
+#include "base/cstring.h"
 
 void OutputDebugString(const CString& text);
 // Takes the text over instead of copying it: a page hands over an answer it no longer needs.
 void OutputDebugString(CString&& text);
 
-namespace afx {
+namespace base {
 
 template <class T>
 class LibraryState;
@@ -37,4 +37,4 @@ private:
     bool m_echo = false;
 };
 
-}  // namespace afx
+}  // namespace base

@@ -2,7 +2,7 @@
 
 #include <random>
 
-#include "afx/cstring.h"
+#include "base/cstring.h"
 
 TEST(CStringFormat, ConversionsThePagesUse) {
     CString text;
