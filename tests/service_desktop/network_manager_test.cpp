@@ -161,7 +161,7 @@ TEST(NetworkManagerBackend, FixedAddressTakesTheFirstOnesPlaceAndKeepsTheRest) {
     const Untouched before = UntouchedOf("np-fixed", kFixedLink);
     ASSERT_NE(before.ipv6.find("2001:db8:2::10/64 | npf0"), std::string::npos) << before.ipv6;
     ASSERT_NE(before.routes.find("203.0.113.0/24 via 192.0.2.254"), std::string::npos) << before.routes;
-    auto backend = service::CreateLinuxBackend();
+    auto backend = service::CreateLinuxBackend(service::LinuxOptionsFromEnvironment());
     struct Case {
         const char* ip;
         const char* profileAddresses;  // afterwards
@@ -196,7 +196,7 @@ TEST(NetworkManagerBackend, DhcpTakesThePlaceOfTheFixedAddressesAndKeepsTheRest)
     NETPAGES_REQUIRE_DESKTOP(network);
     GiveMoreSettings("np-dhcp", "198.51.100.8/24", "2001:db8:3::9/64", "203.0.113.0/24 198.51.100.1");
     const Untouched before = UntouchedOf("np-dhcp", kDhcpLink);
-    auto backend = service::CreateLinuxBackend();
+    auto backend = service::CreateLinuxBackend(service::LinuxOptionsFromEnvironment());
     EXPECT_EQ(Send(*backend, Command::SetDhcpEnable, std::string("SZ**") + kDhcpLink + "%%SZ**").answer, "");
     EXPECT_EQ(ProfileField("np-dhcp", "ipv4.addresses"), "")
         << "the server's address takes the place of every fixed one";
