@@ -8,8 +8,8 @@
 
 namespace bridge_test {
 
-// About 235 UTF-16 units a socket, as the linux backend writes them: 100,000 sockets make 45 MiB
-// of text, 21 MiB in UTF-8.
+// About 215 UTF-16 units a socket, as the linux backend writes them: 100,000 sockets make 41 MiB
+// of text, 21.7 MB in UTF-8.
 inline constexpr size_t kBusyMachineSockets = 100000;
 
 inline std::u16string LargeListing(size_t sockets) {
