@@ -15,8 +15,8 @@
 namespace service::bridge {
 
 inline constexpr int kProtocolVersion = 1;
-// Large enough for the endpoint list of a busy machine, small enough that a garbled length cannot
-// make either side hold gigabytes.
+// Large enough for most answers whole and for a piece of any answer (answer-parts), small enough
+// that a garbled length cannot make either side hold gigabytes.
 inline constexpr size_t kMaxFrameBytes = 16 * 1024 * 1024;
 inline constexpr size_t kFrameHeaderBytes = 4;
 
