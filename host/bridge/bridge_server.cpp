@@ -6,6 +6,7 @@
 #include <cstring>
 #include <optional>
 
+#include "service/bridge_answer_parts.h"
 #include "service/bridge_protocol.h"
 #include "service/command_error.h"
 #include "service/command_service.h"
@@ -64,6 +65,8 @@ private:
         answer.type = MessageType::Hello;
         answer.protocol = kProtocolVersion;
         answer.version = std::string(ProgramVersion());
+        m_answerParts = Names(hello->capabilities, kAnswerPartsCapability);
+        if (m_answerParts) answer.capabilities = std::string(kAnswerPartsCapability);
         answer.backend = m_identity.backend;
         answer.machine = m_identity.machine;
         Write(answer);
@@ -93,15 +96,7 @@ private:
                 reply.type = MessageType::Answer;
                 CommandRecord record = request.record;
                 reply.returnValue = ExecCMD(&record, &reply.answer);
-                std::string payload = EncodeMessage(reply);
-                if (payload.size() > kMaxFrameBytes) {
-                    // Too large for one frame: the command fails, the conversation goes on.
-                    reply.answer = FromUtf8(ErrorText("the answer of " + std::to_string(ToUtf8(reply.answer).size()) +
-                                                      " bytes is larger than the bridge carries"));
-                    reply.returnValue = 1;
-                    payload = EncodeMessage(reply);
-                }
-                WritePayload(payload);
+                WriteAnswer(reply);
                 return;
             }
             default: break;
@@ -110,6 +105,25 @@ private:
     }
 
     void Write(const Message& message) { WritePayload(EncodeMessage(message)); }
+
+    void WriteAnswer(Message& reply) {
+        const size_t length = reply.answer.str().size();
+        if (m_answerParts && length <= kMaxAnswerUnits) {
+            SendAnswerInParts(reply, [this](const std::string& payload) { WritePayload(payload); });
+            return;
+        }
+        std::string payload = length <= kMaxFrameBytes ? EncodeMessage(reply) : std::string();
+        if (payload.empty() || payload.size() > kMaxFrameBytes) {
+            // Too large for what this client takes: the command fails, the conversation goes on.
+            const std::string carried = m_answerParts ? "at most " + std::to_string(kMaxAnswerUnits) + " characters"
+                                                      : "one frame: the client takes no answer in parts";
+            reply.answer = FromUtf8(ErrorText("the answer of " + std::to_string(length) +
+                                              " characters is larger than the bridge carries (" + carried + ")"));
+            reply.returnValue = 1;
+            payload = EncodeMessage(reply);
+        }
+        WritePayload(payload);
+    }
 
     void WritePayload(const std::string& payload) {
         const std::string frame = EncodeFrame(payload);
@@ -145,6 +159,7 @@ private:
     FrameDecoder m_decoder;
     uint64_t m_lastId = 0;
     bool m_opened = false;
+    bool m_answerParts = false;  // both sides named the capability in their greetings
 };
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <netinet/tcp.h>
 
+#include <algorithm>
 #include <map>
 #include <pugixml.hpp>
 #include <random>
@@ -73,7 +74,9 @@ public:
         socket.transport = Below(2) == 0 ? Transport::Tcp : Transport::Udp;
         socket.state = static_cast<int>(Below(14));  // every TCP_* state, and beyond
         socket.localAddress = Address();
-        socket.remoteAddress = Below(3) == 0 ? socket.localAddress : Address();
+        // Of the local address's family, as a dump of one family gives them.
+        do socket.remoteAddress = Below(3) == 0 ? socket.localAddress : Address();
+        while (socket.remoteAddress.family != socket.localAddress.family);
         socket.localPort = static_cast<uint16_t>(Below(3) == 0 ? 0 : Below(65536));
         socket.remotePort = static_cast<uint16_t>(Below(3) == 0 ? 65535 : Below(65536));
         socket.inode = inode;
@@ -102,7 +105,10 @@ TEST(EndpointListText, IsTheDocumentPugixmlWritesConvertedFromUtf8) {
             const auto owner = owners.find(inode);
             return owner == owners.end() ? nullptr : owner->second;
         };
-        ASSERT_EQ(EndpointListText(sockets, ownerOf), ReferenceText(sockets, ownerOf)) << "seed " << seed;
+        // In the dump's order: each transport's IPv4 sockets before its IPv6 ones.
+        std::stable_partition(sockets.begin(), sockets.end(), [](const SocketEntry& s) { return s.localAddress.IsV4(); });
+        ASSERT_EQ(EndpointListText(ListedSockets(sockets, true), ownerOf), ReferenceText(sockets, ownerOf))
+            << "seed " << seed;
     }
 }
 

@@ -12,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include "bridge_fixture.h"
+#include "large_listing.h"
+#include "peak_memory.h"
 #include "service/bridge_backend.h"
 #include "service/bridge_protocol.h"
 #include "service/sim_backend.h"
@@ -20,6 +22,7 @@ namespace service {
 namespace {
 
 using namespace bridge_test;
+using bridge::kMaxAnswerUnits;
 using test::Execute;
 using test::PageRecord;
 
@@ -49,6 +52,49 @@ TEST(BridgeBackend, AnswersAndReturnsWhatTheFarSideGives) {
     EXPECT_EQ(bridged.LastFailure(), "");
 }
 
+// The listing of a busy machine, larger than a frame, as the far side made it; then a short answer
+// on the same connection.
+TEST(BridgeBackend, CarriesAnAnswerLargerThanAFrameWhole) {
+    BridgeOptions options = LocalBridge(kListingBridge, "listing");
+    options.timeout = std::chrono::seconds(60);
+    BridgeBackend backend(options);
+    CString answer;
+    ASSERT_EQ(backend.Execute(PageRecord(Command::GetSysPortListMonitor, "DW**1", "DW"), answer), 0) << ToUtf8(answer.Left(200));
+    EXPECT_GT(ToUtf8(answer).size(), 20u * 1024 * 1024);
+    EXPECT_TRUE(answer.str() == LargeListing(kBusyMachineSockets)) << "an answer of " << answer.GetLength() << " units";
+    EXPECT_EQ(Execute(backend, PageRecord(Command::FirewallIsOn)).returned, 0);
+    EXPECT_EQ(backend.LastFailure(), "");
+}
+
+// A bridge from before answers in parts, which neither names them in its greeting nor knows them.
+TEST(BridgeBackend, ABridgeWithoutAnswerPartsIsServedAsBefore) {
+    BridgeOptions options;
+    options.command = {kFakeBridge, "old"};
+    options.peer = "old";
+    BridgeBackend backend(options);
+    ASSERT_TRUE(backend.Open()) << backend.LastFailure();
+    EXPECT_EQ(backend.Peer().version, "fake");
+    EXPECT_EQ(Execute(backend, PageRecord(Command::GetDnsInfo)).answer, "<Old/>");
+    EXPECT_EQ(Execute(backend, PageRecord(Command::FirewallIsOn)).answer, "<Old/>");
+}
+
+// A bridge announcing the longest answer there may be (512 MiB) and sending a few characters of it
+// makes this side hold little more than what arrived: the reservation's pages are never touched.
+// A sanitizer's shadow of them, an eighth, is the most that shows.
+TEST(BridgeBackend, AnAnnouncedLengthCostsNoMemoryUntilItArrives) {
+    std::string answer;
+    const std::optional<size_t> grown = peak_memory::PeakGrowthBytes([&] {
+        BridgeOptions options;
+        options.command = {kFakeBridge, "short"};
+        options.peer = "fake";
+        BridgeBackend backend(options);
+        answer = Execute(backend, PageRecord(Command::GetDnsInfo)).answer;
+        if (answer.find("268435456 characters were announced") == std::string::npos) _exit(2);
+    });
+    ASSERT_TRUE(grown) << "the refusal was not the one looked for, or the memory could not be measured";
+    EXPECT_LT(*grown, kMaxAnswerUnits * sizeof(char16_t) / 4);
+}
+
 struct BrokenPeer {
     const char* mode;
     const char* says;
@@ -67,6 +113,11 @@ TEST(BridgeBackend, RefusesAPeerThatBreaksTheProtocol) {
         {"out-of-order", "out of order (answer 2 in reply to exec 1)"},
         {"silent", "no answer within 1500 ms"},
         {"missing", "exit status 127): sh: 1: netpages-bridge: not found"},
+        {"unoffered", "out of order (part 1 in reply to exec 1)"},
+        {"overrun", "sent a bad frame: parts of 12 characters of an answer announced as 10 characters"},
+        {"short", "sent a bad frame: an answer of 10 characters where 268435456 characters were announced"},
+        {"huge", "sent a bad frame: an answer of 268435457 characters announced (at most 268435456 characters)"},
+        {"resized", "sent a bad frame: an answer announced as 100 characters, then as 200 characters"},
     };
     for (const BrokenPeer& peer : peers) {
         BridgeOptions options;

@@ -20,6 +20,8 @@ namespace bridge_test {
 
 inline const std::string kBridgeProgram = NETPAGES_BRIDGE_PROGRAM;
 inline const std::string kFakeBridge = NETPAGES_FAKE_BRIDGE;
+// Answers the endpoint query with the listing of a busy machine (listing_bridge.cpp).
+inline const std::string kListingBridge = NETPAGES_LISTING_BRIDGE;
 
 // The default scenario with these <fault> elements, written to a file of the test's own.
 inline std::string ScenarioWithFaults(const std::string& faults) {

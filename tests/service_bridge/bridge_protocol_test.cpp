@@ -5,6 +5,7 @@
 
 #include "large_payloads.h"
 #include "peak_memory.h"
+#include "service/bridge_answer_parts.h"
 #include "service/bridge_protocol.h"
 
 namespace service::bridge {
@@ -153,6 +154,48 @@ TEST(BridgeMessages, TakeMemoryASmallMultipleOfTheFrame) {
         EXPECT_LT(*decoded, kMostPerText * *text) << frame.name << ": " << *decoded / 1048576.0 << " MiB against "
                                                   << *text / 1048576.0 << " MiB for the text";
     }
+}
+
+// A long answer leaves in parts of frames of any text, a character of two units never cut, and
+// joins back to itself; one that fits a part leaves as it is.
+TEST(BridgeAnswerParts, JoinBackWholeWithoutCuttingACharacter) {
+    const std::u16string pair = u"𝄞";
+    const std::u16string texts[] = {
+        std::u16string(kAnswerPartUnits, u'a'),
+        std::u16string(kAnswerPartUnits - 1, u'a') + pair + u"b",  // the pair across the first cut
+        std::u16string(kAnswerPartUnits, u'é') + pair + std::u16string(kAnswerPartUnits, u'\x1f'),
+        std::u16string(3 * kAnswerPartUnits - 1, u'<') + pair,
+    };
+    for (const std::u16string& text : texts) {
+        Message answer;
+        answer.type = MessageType::Answer;
+        answer.id = 9;
+        answer.returnValue = 1;
+        answer.answer = CString(text);
+        std::vector<Message> sent;
+        SendAnswerInParts(answer, [&](const std::string& payload) {
+            EXPECT_LE(payload.size(), kMaxFrameBytes);
+            sent.push_back(DecodeMessage(payload));
+        });
+        EXPECT_EQ(sent.size(), (text.size() + kAnswerPartUnits - 1) / kAnswerPartUnits) << text.size();
+        AnswerAssembly parts;
+        for (size_t i = 0; i + 1 < sent.size(); ++i) {
+            EXPECT_EQ(sent[i].type, MessageType::Part);
+            parts.Add(sent[i]);
+        }
+        const Message whole = parts.Finish(sent.back());
+        EXPECT_EQ(whole.type, MessageType::Answer);
+        EXPECT_EQ(whole.id, 9u);
+        EXPECT_EQ(whole.returnValue, 1);
+        EXPECT_TRUE(whole.answer.str() == text) << text.size();
+    }
+}
+
+TEST(BridgeAnswerParts, CapabilitiesAreNamedWordForWord) {
+    EXPECT_TRUE(Names("answer-parts", kAnswerPartsCapability));
+    EXPECT_TRUE(Names("confirm answer-parts", kAnswerPartsCapability));
+    EXPECT_FALSE(Names("answer-parts2 answer", kAnswerPartsCapability));
+    EXPECT_FALSE(Names("", kAnswerPartsCapability));
 }
 
 }  // namespace

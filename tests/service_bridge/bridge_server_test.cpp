@@ -4,9 +4,11 @@
 #include <unistd.h>
 
 #include <sstream>
+#include <thread>
 
 #include <gtest/gtest.h>
 
+#include "service/bridge_answer_parts.h"
 #include "service/bridge_protocol.h"
 #include "bridge_server.h"
 #include "large_payloads.h"
@@ -19,11 +21,12 @@ namespace {
 
 std::string Frame(const Message& message) { return EncodeFrame(EncodeMessage(message)); }
 
-std::string Hello(int protocol = kProtocolVersion) {
+std::string Hello(int protocol = kProtocolVersion, const std::string& capabilities = "") {
     Message hello;
     hello.type = MessageType::Hello;
     hello.protocol = protocol;
     hello.version = "test";
+    hello.capabilities = capabilities;
     return Frame(hello);
 }
 
@@ -49,14 +52,20 @@ Conversation Serve(const std::string& clientBytes) {
     shutdown(ends[0], SHUT_WR);
     std::ostringstream log;
     Conversation conversation;
+    // The replies are read while they are written: a long answer fills the socket's buffer.
+    std::thread reader([&] {
+        FrameDecoder decoder;
+        char buffer[65536];
+        for (ssize_t got; (got = read(ends[0], buffer, sizeof buffer)) > 0;) {
+            decoder.Feed(std::string_view(buffer, static_cast<size_t>(got)));
+            while (std::optional<std::string> payload = decoder.Take()) conversation.replies.push_back(DecodeMessage(*payload));
+        }
+    });
     conversation.status = ServeBridge(ends[1], ends[1], {"script", "far"}, log);
     close(ends[1]);
-    conversation.log = log.str();
-    FrameDecoder decoder;
-    char buffer[4096];
-    for (ssize_t got; (got = read(ends[0], buffer, sizeof buffer)) > 0;) decoder.Feed(std::string_view(buffer, static_cast<size_t>(got)));
+    reader.join();
     close(ends[0]);
-    while (std::optional<std::string> payload = decoder.Take()) conversation.replies.push_back(DecodeMessage(*payload));
+    conversation.log = log.str();
     return conversation;
 }
 
@@ -90,7 +99,9 @@ TEST_F(BridgeServer, AnswersEveryRequestInTurnUntilTheInputEnds) {
     EXPECT_EQ(done.replies[4].type, MessageType::Closed);
 }
 
-TEST_F(BridgeServer, AnAnswerTooLargeForAFrameFailsThatCommandOnly) {
+// A client from before answers in parts names no capabilities: for it, an answer larger than a
+// frame fails that command, and the conversation goes on.
+TEST_F(BridgeServer, AnAnswerTooLargeForAFrameFailsThatCommandOnlyForAClientWithoutParts) {
     auto script = std::make_unique<ScriptBackend>();
     script->Enqueue("GETSYSPORTLISTMONITOR", CString(std::u16string(kMaxFrameBytes, u'x')));
     InstallBackend(std::move(script));
@@ -98,9 +109,36 @@ TEST_F(BridgeServer, AnAnswerTooLargeForAFrameFailsThatCommandOnly) {
                                     Request(MessageType::Exec, 2, Command::FirewallIsOn));
     EXPECT_EQ(done.status, 0);
     ASSERT_EQ(done.replies.size(), 3u);
+    EXPECT_EQ(done.replies[0].capabilities, "");
     EXPECT_EQ(done.replies[1].returnValue, 1);
-    EXPECT_EQ(ToUtf8(done.replies[1].answer), "ERROR: the answer of 16777216 bytes is larger than the bridge carries");
+    EXPECT_EQ(ToUtf8(done.replies[1].answer),
+              "ERROR: the answer of 16777216 characters is larger than the bridge carries (one frame: the client takes no "
+              "answer in parts)");
     EXPECT_EQ(done.replies[2].type, MessageType::Answer);
+}
+
+TEST_F(BridgeServer, SendsALongAnswerInPartsToAClientThatTakesThem) {
+    const std::u16string text = std::u16string(2 * kAnswerPartUnits, u'\x01') + u"end";  // each unit six bytes in JSON
+    auto script = std::make_unique<ScriptBackend>();
+    script->Enqueue("GETSYSPORTLISTMONITOR", CString(text), 4);
+    InstallBackend(std::move(script));
+    const Conversation done = Serve(Hello(kProtocolVersion, "other answer-parts") +
+                                    Request(MessageType::Exec, 1, Command::GetSysPortListMonitor) +
+                                    Request(MessageType::Exec, 2, Command::FirewallIsOn));
+    EXPECT_EQ(done.status, 0);
+    ASSERT_EQ(done.replies.size(), 5u);
+    EXPECT_EQ(done.replies[0].capabilities, "answer-parts");
+    AnswerAssembly parts;
+    for (size_t i = 1; i <= 2; ++i) {
+        EXPECT_EQ(done.replies[i].type, MessageType::Part);
+        EXPECT_EQ(done.replies[i].id, 1u);
+        EXPECT_EQ(done.replies[i].size, text.size());
+        parts.Add(done.replies[i]);
+    }
+    const Message whole = parts.Finish(done.replies[3]);
+    EXPECT_EQ(whole.returnValue, 4);
+    EXPECT_TRUE(whole.answer.str() == text);
+    EXPECT_EQ(done.replies[4].id, 2u);
 }
 
 TEST_F(BridgeServer, RefusesAClientThatBreaksTheProtocol) {

@@ -4,7 +4,10 @@
 //
 // garbage: a login banner instead of frames; refuse: refuses the greeting; version: greets with
 // another protocol version; truncated, oversized, malformed, deep, out-of-order: the reply to the
-// first command; silent: never answers a command; missing: ends as a shell does for a missing program.
+// first command; silent: never answers a command; missing: ends as a shell does for a missing program;
+// old: a bridge from before answers in parts, answering every command; unoffered: parts without
+// having offered them; overrun, short, huge, resized: parts that lie about the answer's length
+// (short announces the longest answer there may be).
 #include <unistd.h>
 
 #include <chrono>
@@ -39,12 +42,42 @@ void WriteBytes(const std::string& bytes) {
 
 void WriteMessage(const Message& message) { WriteBytes(EncodeFrame(EncodeMessage(message))); }
 
-void Greet(int protocol) {
+void Greet(int protocol, bool answerParts) {
     Message hello;
     hello.type = MessageType::Hello;
     hello.protocol = protocol;
     hello.version = "fake";
+    if (answerParts) hello.capabilities = std::string(kAnswerPartsCapability);
     WriteMessage(hello);
+}
+
+void Reply(MessageType type, uint64_t id, uint64_t size, const char16_t* text) {
+    Message reply;
+    reply.type = type;
+    reply.opened = true;
+    reply.id = id;
+    reply.size = size;
+    reply.answer = text;
+    WriteMessage(reply);
+}
+
+// What the lying modes send in reply to the request of id: parts, then the answer.
+bool LieAboutParts(const std::string& mode, uint64_t id) {
+    if (mode == "unoffered" || mode == "overrun") {
+        Reply(MessageType::Part, id, 10, u"123456");
+        Reply(MessageType::Part, id, 10, u"789012");
+    } else if (mode == "short") {
+        Reply(MessageType::Part, id, kMaxAnswerUnits, u"123456");
+        Reply(MessageType::Answer, id, 0, u"7890");
+    } else if (mode == "huge") {
+        Reply(MessageType::Part, id, kMaxAnswerUnits + 1, u"123456");
+    } else if (mode == "resized") {
+        Reply(MessageType::Part, id, 100, u"123456");
+        Reply(MessageType::Part, id, 200, u"789012");
+    } else {
+        return false;
+    }
+    return true;
 }
 
 void WaitForInputEnd() {
@@ -77,9 +110,23 @@ int main(int argc, char** argv) {
         WriteMessage(refusal);
         return 1;
     }
-    Greet(mode == "version" ? kProtocolVersion + 1 : kProtocolVersion);
+    const bool offersParts = mode == "overrun" || mode == "short" || mode == "huge" || mode == "resized";
+    Greet(mode == "version" ? kProtocolVersion + 1 : kProtocolVersion, offersParts);
+    if (mode == "old") {
+        while (const std::optional<Message> request = Next()) {
+            const MessageType type = request->type == MessageType::Open    ? MessageType::Opened
+                                     : request->type == MessageType::Close ? MessageType::Closed
+                                                                           : MessageType::Answer;
+            Reply(type, request->id, 0, u"<Old/>");
+        }
+        return 0;
+    }
     const std::optional<Message> request = Next();
     if (!request) return 0;
+    if (LieAboutParts(mode, request->id)) {
+        WaitForInputEnd();
+        return 0;
+    }
     if (mode == "truncated") {
         WriteBytes(Header(100) + "{\"type\":");
         return 0;

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "bridge_fixture.h"
+#include "large_listing.h"
 #include "service/backend_from_environment.h"
 #include "service/bridge_backend.h"
 #include "service_suite.h"
@@ -32,6 +33,20 @@ TEST(SshBridge, AnswersFromTheFarMachineAndTellsWhoItIs) {
     EXPECT_EQ(refused.returned, 1);
     EXPECT_EQ(refused.answer.rfind("ERROR: ", 0), 0u);
     backend.Close();
+}
+
+TEST(SshBridge, CarriesAnAnswerLargerThanAFrameWhole) {
+    NETPAGES_REQUIRE_SSH_MACHINE(machine);
+    SshSettings settings = SshMachine::Settings();
+    settings.bridgePath = kListingBridge;
+    BridgeOptions options = SshBridge("far", settings);
+    options.timeout = std::chrono::seconds(60);
+    BridgeBackend backend(options);
+    CString answer;
+    ASSERT_EQ(backend.Execute(PageRecord(Command::GetSysPortListMonitor, "DW**1", "DW"), answer), 0) << ToUtf8(answer.Left(200));
+    EXPECT_GT(ToUtf8(answer).size(), 20u * 1024 * 1024);
+    EXPECT_TRUE(answer.str() == LargeListing(kBusyMachineSockets)) << "an answer of " << answer.GetLength() << " units";
+    EXPECT_EQ(Execute(backend, PageRecord(Command::FirewallIsOn)).returned, 0);
 }
 
 TEST(SshBridge, TheEnvironmentNamesTheMachine) {

@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "child_process.h"
+#include "service/bridge_answer_parts.h"
 #include "service/bridge_protocol.h"
 #include "service/command_error.h"
 
@@ -51,6 +52,7 @@ public:
         hello.type = MessageType::Hello;
         hello.protocol = kProtocolVersion;
         hello.version = std::string(ProgramVersion());
+        hello.capabilities = std::string(kAnswerPartsCapability);
         Send(hello, deadline);
         const Message answer = Receive(deadline, true);
         if (answer.type == MessageType::Refused) Fail("refused the connection: " + answer.reason);
@@ -59,23 +61,36 @@ public:
             Fail("speaks bridge protocol " + std::to_string(answer.protocol) + "; this program speaks " +
                  std::to_string(kProtocolVersion));
         m_peer = {answer.version, answer.backend, answer.machine};
+        m_answerParts = Names(answer.capabilities, kAnswerPartsCapability);
         m_process.DrainErrors();
         m_process.ForgetErrors();
     }
 
     const BridgePeer& Peer() const { return m_peer; }
 
-    // Sends the request and waits for its reply of the expected type.
+    // Sends the request and waits for its reply of the expected type, joining an answer's parts.
+    // Each part gives the far side the whole time limit again: a long answer on a slow link is no
+    // hung bridge.
     Message Request(Message request, MessageType expected) {
-        const Clock::time_point deadline = Clock::now() + m_options.timeout;
+        Clock::time_point deadline = Clock::now() + m_options.timeout;
         request.id = ++m_lastId;
         Send(request, deadline);
-        const Message reply = Receive(deadline, false);
-        if (reply.type == MessageType::Refused) Fail("refused the request: " + reply.reason);
-        if (reply.type != expected || reply.id != request.id)
-            Fail("sent a frame out of order (" + std::string(TypeName(reply.type)) + " " + std::to_string(reply.id) +
-                 " in reply to " + std::string(TypeName(request.type)) + " " + std::to_string(request.id) + ")");
-        return reply;
+        AnswerAssembly parts;
+        for (;;) {
+            Message reply = Receive(deadline, false);
+            if (reply.type == MessageType::Refused) Fail("refused the request: " + reply.reason);
+            const bool isPart = reply.type == MessageType::Part && m_answerParts && expected == MessageType::Answer;
+            if ((reply.type != expected && !isPart) || reply.id != request.id)
+                Fail("sent a frame out of order (" + std::string(TypeName(reply.type)) + " " + std::to_string(reply.id) +
+                     " in reply to " + std::string(TypeName(request.type)) + " " + std::to_string(request.id) + ")");
+            try {
+                if (!isPart) return parts.Finish(std::move(reply));
+                parts.Add(std::move(reply));
+            } catch (const ProtocolError& error) {
+                Fail(BrokenFrame(error, false));
+            }
+            deadline = Clock::now() + m_options.timeout;
+        }
     }
 
     // Lets the bridge end at its input's end, briefly, before the process is stopped.
@@ -163,6 +178,7 @@ private:
     BridgePeer m_peer;
     std::string m_firstBytes;
     uint64_t m_lastId = 0;
+    bool m_answerParts = false;  // the bridge named the capability in its greeting
 };
 
 BridgeBackend::BridgeBackend(BridgeOptions options) : m_options(std::move(options)), m_retryDelay(m_options.firstRetry) {}

@@ -13,7 +13,7 @@ namespace {
 
 using nlohmann::json;
 
-constexpr std::array<std::pair<MessageType, std::string_view>, 8> kTypeNames{{
+constexpr std::array<std::pair<MessageType, std::string_view>, 9> kTypeNames{{
     {MessageType::Hello, "hello"},
     {MessageType::Refused, "refused"},
     {MessageType::Open, "open"},
@@ -22,6 +22,7 @@ constexpr std::array<std::pair<MessageType, std::string_view>, 8> kTypeNames{{
     {MessageType::Closed, "closed"},
     {MessageType::Exec, "exec"},
     {MessageType::Answer, "answer"},
+    {MessageType::Part, "part"},
 }};
 
 // The record's fields by name, in record order; Number follows.
@@ -44,8 +45,9 @@ constexpr const char* kRecordNumber = "Number";
 constexpr const char* kRecordField = "record";
 
 // What a frame may hold: every field of every message, and the record's fields in an exec's.
-constexpr std::array<std::string_view, 11> kMessageFields{
-    "type", "id", "protocol", "version", "backend", "machine", "reason", "opened", kRecordField, "return", "answer"};
+constexpr std::array<std::string_view, 13> kMessageFields{
+    "type",   "id",       "protocol", "version", "capabilities", "backend", "machine",
+    "reason", "opened", kRecordField, "return",  "answer",       "size"};
 constexpr std::array<std::string_view, kRecordTexts.size() + 1> kRecordFields = [] {
     std::array<std::string_view, kRecordTexts.size() + 1> names{};
     for (size_t i = 0; i < kRecordTexts.size(); ++i) names[i] = kRecordTexts[i].name;
@@ -111,6 +113,15 @@ bool CarriesId(MessageType type) { return type != MessageType::Hello && type != 
 
 std::string_view ProgramVersion() { return NETPAGES_VERSION; }
 
+bool Names(std::string_view capabilities, std::string_view capability) {
+    while (!capabilities.empty()) {
+        const size_t blank = capabilities.find(' ');
+        if (capabilities.substr(0, blank) == capability) return true;
+        capabilities.remove_prefix(blank == std::string_view::npos ? capabilities.size() : blank + 1);
+    }
+    return false;
+}
+
 std::string EncodeFrame(std::string_view payload) {
     if (payload.empty() || payload.size() > kMaxFrameBytes)
         throw ProtocolError("a frame of " + std::to_string(payload.size()) + " bytes cannot be sent (1 to " +
@@ -161,6 +172,7 @@ std::string EncodeMessage(const Message& message) {
         case MessageType::Hello:
             object["protocol"] = message.protocol;
             object["version"] = message.version;
+            if (!message.capabilities.empty()) object["capabilities"] = message.capabilities;
             if (!message.backend.empty()) object["backend"] = message.backend;
             if (!message.machine.empty()) object["machine"] = message.machine;
             break;
@@ -169,6 +181,10 @@ std::string EncodeMessage(const Message& message) {
         case MessageType::Exec: object[kRecordField] = RecordJson(message.record); break;
         case MessageType::Answer:
             object["return"] = message.returnValue;
+            object["answer"] = ToUtf8(message.answer);
+            break;
+        case MessageType::Part:
+            object["size"] = message.size;
             object["answer"] = ToUtf8(message.answer);
             break;
         case MessageType::Open:
@@ -187,6 +203,7 @@ Message DecodeMessage(std::string_view payload) {
         case MessageType::Hello:
             message.protocol = IntegerOf<int>(object, "protocol");
             message.version = TextOf(object, "version");
+            if (object.contains("capabilities")) message.capabilities = TextOf(object, "capabilities");
             if (object.contains("backend")) message.backend = TextOf(object, "backend");
             if (object.contains("machine")) message.machine = TextOf(object, "machine");
             break;
@@ -195,6 +212,10 @@ Message DecodeMessage(std::string_view payload) {
         case MessageType::Exec: message.record = RecordOf(object); break;
         case MessageType::Answer:
             message.returnValue = IntegerOf<int>(object, "return");
+            message.answer = FromUtf8(TextOf(object, "answer"));
+            break;
+        case MessageType::Part:
+            message.size = IntegerOf<uint64_t>(object, "size");
             message.answer = FromUtf8(TextOf(object, "answer"));
             break;
         case MessageType::Open:

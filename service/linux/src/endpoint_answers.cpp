@@ -2,6 +2,8 @@
 
 #include <pugixml.hpp>
 
+#include <optional>
+
 #include "endpoint_list_text.h"
 #include "endpoint_text.h"
 #include "service/xml_text.h"
@@ -20,12 +22,15 @@ void AppendRate(pugi::xml_node list, const EndpointRate& rate) {
 }  // namespace
 
 std::u16string EndpointLister::Answer(bool showLocal) {
-    auto sockets = ReadSockets({});
-    if (!sockets) return {};
-    m_owners.Update(*sockets);  // all of them, so that showing local endpoints costs no new walk
-    if (!showLocal) std::erase_if(*sockets, [](const SocketEntry& s) { return s.localAddress.IsLoopback(); });
-    if (sockets->empty()) return {};
-    return EndpointListText(*sockets, [this](uint32_t inode) { return m_owners.OwnerOf(inode); });
+    std::optional<ListedSockets> listed;
+    {
+        const auto sockets = ReadSockets({});
+        if (!sockets) return {};
+        m_owners.Update(*sockets);  // all of them, so that showing local endpoints costs no new walk
+        listed.emplace(*sockets, showLocal);
+    }  // the dump's full entries are gone before the text is made
+    if (listed->Empty()) return {};
+    return EndpointListText(*listed, [this](uint32_t inode) { return m_owners.OwnerOf(inode); });
 }
 
 std::string RatesAnswer(const std::vector<EndpointRate>& rates) {

@@ -51,27 +51,55 @@ private:
     size_t m_count = 0;
 };
 
-void PutEndpoint(Output& out, const SocketEntry& socket, const OwnerTexts& owner) {
+// Each owner's texts converted once: a process often holds thousands of the sockets. Looked up
+// again in each of the two passes rather than kept per socket, which would cost as much memory
+// as the compact sockets themselves.
+class OwnerTextTable {
+public:
+    explicit OwnerTextTable(const OwnerLookup& ownerOf) : m_ownerOf(ownerOf) {}
+
+    const OwnerTexts& Of(uint32_t inode) {
+        static const OwnerTexts kNoOwner;
+        const ProcessInfo* owner = m_ownerOf(inode);
+        if (!owner) return kNoOwner;
+        const auto [known, added] = m_texts.try_emplace(owner);
+        if (added) known->second = {FromUtf8(EscapedText(owner->name)).str(), FromUtf8(EscapedText(owner->path)).str()};
+        return known->second;
+    }
+
+private:
+    const OwnerLookup& m_ownerOf;
+    std::unordered_map<const ProcessInfo*, OwnerTexts> m_texts;
+};
+
+template <size_t AddressBytes>
+void PutEndpoint(Output& out, const ListedSocket<AddressBytes>& socket, const OwnerTexts& owner) {
     char text[kEndpointTextSize];
     out.Put("    <Local>");
-    out.Put(std::string_view(text, WriteEndpointText(socket.localAddress, socket.localPort, text)));
+    out.Put(std::string_view(text, WriteEndpointText(socket.LocalAddress(), socket.localPort, text)));
     out.Put("</Local>\n    <Remote>");
-    out.Put(std::string_view(text, WriteEndpointText(socket.remoteAddress, socket.remotePort, text)));
+    out.Put(std::string_view(text, WriteEndpointText(socket.RemoteAddress(), socket.remotePort, text)));
     out.Put("</Remote>\n    <Process>");
     out.Put(owner.name);
     out.Put("</Process>\n    <ProPath>");
     out.Put(owner.path);
     out.Put("</ProPath>\n");
-    if (socket.transport != Transport::Tcp) return;
+    if (socket.udp) return;
     out.Put("    <Status>");
     out.Put(TcpStateWord(socket.state));
     out.Put("</Status>\n");
 }
 
-void PutList(Output& out, std::string_view name, Transport transport, const std::vector<SocketEntry>& sockets,
-             const std::vector<const OwnerTexts*>& owners) {
-    const auto listed = [&](const SocketEntry& socket) { return socket.transport == transport; };
-    if (std::none_of(sockets.begin(), sockets.end(), listed)) {
+template <size_t AddressBytes>
+void PutEndpoints(Output& out, bool udp, const std::vector<ListedSocket<AddressBytes>>& sockets, OwnerTextTable& owners) {
+    for (const ListedSocket<AddressBytes>& socket : sockets)
+        if (socket.udp == udp) PutEndpoint(out, socket, owners.Of(socket.inode));
+}
+
+void PutList(Output& out, std::string_view name, bool udp, const ListedSockets& sockets, OwnerTextTable& owners) {
+    const auto listed = [udp](const auto& socket) { return socket.udp == udp; };
+    if (std::none_of(sockets.v4.begin(), sockets.v4.end(), listed) &&
+        std::none_of(sockets.v6.begin(), sockets.v6.end(), listed)) {
         out.Put("  <");
         out.Put(name);
         out.Put(" />\n");
@@ -80,38 +108,24 @@ void PutList(Output& out, std::string_view name, Transport transport, const std:
     out.Put("  <");
     out.Put(name);
     out.Put(">\n");
-    for (size_t i = 0; i < sockets.size(); ++i)
-        if (listed(sockets[i])) PutEndpoint(out, sockets[i], *owners[i]);
+    PutEndpoints(out, udp, sockets.v4, owners);
+    PutEndpoints(out, udp, sockets.v6, owners);
     out.Put("  </");
     out.Put(name);
     out.Put(">\n");
 }
 
-void PutDocument(Output& out, const std::vector<SocketEntry>& sockets, const std::vector<const OwnerTexts*>& owners) {
+void PutDocument(Output& out, const ListedSockets& sockets, OwnerTextTable& owners) {
     out.Put("<PortList>\n");
-    PutList(out, "TCP", Transport::Tcp, sockets, owners);
-    PutList(out, "UDP", Transport::Udp, sockets, owners);
+    PutList(out, "TCP", false, sockets, owners);
+    PutList(out, "UDP", true, sockets, owners);
     out.Put("</PortList>\n");
 }
 
 }  // namespace
 
-std::u16string EndpointListText(const std::vector<SocketEntry>& sockets, const OwnerLookup& ownerOf) {
-    // Each owner's texts converted once: a process often holds thousands of the sockets.
-    static const OwnerTexts kNoOwner;
-    std::unordered_map<const ProcessInfo*, OwnerTexts> texts;
-    std::vector<const OwnerTexts*> owners;
-    owners.reserve(sockets.size());
-    for (const SocketEntry& socket : sockets) {
-        const ProcessInfo* owner = ownerOf(socket.inode);
-        if (!owner) {
-            owners.push_back(&kNoOwner);
-            continue;
-        }
-        const auto [known, added] = texts.try_emplace(owner);
-        if (added) known->second = {FromUtf8(EscapedText(owner->name)).str(), FromUtf8(EscapedText(owner->path)).str()};
-        owners.push_back(&known->second);
-    }
+std::u16string EndpointListText(const ListedSockets& sockets, const OwnerLookup& ownerOf) {
+    OwnerTextTable owners(ownerOf);
     Output counting;
     PutDocument(counting, sockets, owners);
     std::u16string text(counting.Count(), u'\0');

@@ -41,6 +41,13 @@ public:
 
     size_t Size() const { return m_size; }
 
+    // Calls visit(inode, value) for every inode present; visit may change the value.
+    template <class Visit>
+    void ForEach(Visit&& visit) {
+        for (Slot& slot : m_slots)
+            if (slot.inode != 0) visit(slot.inode, slot.value);
+    }
+
 private:
     struct Slot {
         uint32_t inode = 0;

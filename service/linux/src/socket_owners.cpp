@@ -1,22 +1,25 @@
 #include "socket_owners.h"
 
+#include <algorithm>
+
 namespace service::linux_system {
 
 void SocketOwners::Update(const std::vector<SocketEntry>& sockets) {
     const std::vector<bool> alive = RefreshProcesses();
-    // Only what the current sockets need, so the table stays as large as the socket list. The
-    // sockets of an ended process may live on in a child that inherited them: unknown again, so
-    // the walk finds the holder.
-    InodeTable current(sockets.size());
-    for (const SocketEntry& socket : sockets) {
-        if (socket.inode == 0) continue;
+    // The sockets of an ended process may live on in a child that inherited them: unknown again,
+    // so the walk finds the holder.
+    const auto known = [&](const SocketEntry& socket) {
         const uint32_t* owner = m_owners.Find(socket.inode);
-        if (!owner || (*owner != kUnowned && !alive[*owner])) {
-            Walk(sockets);
-            return;
-        }
-        current.Insert(socket.inode, *owner);
+        return socket.inode == 0 || (owner && (*owner == kUnowned || alive[*owner]));
+    };
+    if (!std::all_of(sockets.begin(), sockets.end(), known)) {
+        Walk(sockets);
+        return;
     }
+    // Only what the current sockets need, so the table stays as large as the socket list.
+    InodeTable current(sockets.size());
+    for (const SocketEntry& socket : sockets)
+        if (socket.inode != 0) current.Insert(socket.inode, *m_owners.Find(socket.inode));
     m_owners = std::move(current);
 }
 
@@ -43,15 +46,17 @@ std::vector<bool> SocketOwners::RefreshProcesses() {
 }
 
 void SocketOwners::Walk(const std::vector<SocketEntry>& sockets) {
+    m_owners = InodeTable();  // the walk's tables take its place
     InodeTable wanted(sockets.size());
-    for (const SocketEntry& socket : sockets) wanted.Insert(socket.inode, 0);
+    for (const SocketEntry& socket : sockets) wanted.Insert(socket.inode, kUnowned);
     SocketHolders holders = FindSocketHolders(m_proc, wanted, m_walkThreads);
     m_processes = std::move(holders.processes);
-    m_owners = InodeTable(wanted.Size());
-    for (const SocketEntry& socket : sockets) {
-        const uint32_t* owner = holders.owners.Find(socket.inode);
-        m_owners.Insert(socket.inode, owner ? *owner : kUnowned);
-    }
+    // The wanted table becomes the owners' (every wanted inode, the unheld ones unowned): a table of
+    // its own would outlive the walk's in the allocator, beside the listing's text.
+    wanted.ForEach([&](uint32_t inode, uint32_t& owner) {
+        if (const uint32_t* holder = holders.owners.Find(inode)) owner = *holder;
+    });
+    m_owners = std::move(wanted);
 }
 
 }  // namespace service::linux_system

@@ -15,10 +15,20 @@
 namespace service::bridge {
 
 inline constexpr int kProtocolVersion = 1;
-// Large enough for the endpoint list of a busy machine, small enough that a garbled length cannot
-// make either side hold gigabytes.
+// Large enough for most answers whole and for a piece of any answer (answer-parts), small enough
+// that a garbled length cannot make either side hold gigabytes.
 inline constexpr size_t kMaxFrameBytes = 16 * 1024 * 1024;
 inline constexpr size_t kFrameHeaderBytes = 4;
+
+// Named in the greeting by a side that speaks it; used only when both sides name it. A bridge
+// without it (older ones) sends every answer in one frame, so larger answers fail there.
+inline constexpr std::string_view kAnswerPartsCapability = "answer-parts";
+// An answer longer than this many UTF-16 units goes out in parts of at most this many, each a frame
+// of at most six bytes a unit (a control character escaped as \u0001): well within one frame.
+inline constexpr size_t kAnswerPartUnits = 1024 * 1024;
+// The longest answer in parts, in UTF-16 units (512 MiB of the module's text, the listing of about
+// a million sockets): the most that an announcement of a peer can make the other side hold.
+inline constexpr uint64_t kMaxAnswerUnits = 256 * 1024 * 1024;
 
 // The version of netpages that this bridge or client was built from.
 std::string_view ProgramVersion();
@@ -55,8 +65,9 @@ enum class MessageType {
     Opened,
     Close,    // DeinitModelInterface on the far side -> Closed
     Closed,
-    Exec,     // ExecCMD with the record -> Answer
+    Exec,     // ExecCMD with the record -> Answer, or Parts then Answer
     Answer,
+    Part,     // a piece of a long answer, before the Answer with the last piece (answer-parts)
 };
 
 struct Message {
@@ -64,14 +75,19 @@ struct Message {
     uint64_t id = 0;            // every message but Hello and Refused; a reply carries its request's
     int protocol = 0;           // Hello
     std::string version;        // Hello
+    std::string capabilities;   // Hello: names separated by blanks; the bridge's: those it uses with this client
     std::string backend;        // Hello from the bridge: the backend that answers there
     std::string machine;        // Hello from the bridge: the host name of its machine
     std::string reason;         // Refused
     bool opened = false;        // Opened
     CommandRecord record;       // Exec
     int returnValue = 0;        // Answer: ExecCMD's return value on the far side
-    CString answer;             // Answer
+    CString answer;             // Answer, Part: the text or its piece
+    uint64_t size = 0;          // Part: the whole answer's length in UTF-16 units
 };
+
+// Whether the blank-separated list names capability.
+bool Names(std::string_view capabilities, std::string_view capability);
 
 std::string_view TypeName(MessageType type);
 std::string EncodeMessage(const Message& message);
