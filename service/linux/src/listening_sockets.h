@@ -5,14 +5,14 @@
 #include <mutex>
 #include <vector>
 
-#include "service/firewall.h"
+#include "service/firewall_exceptions.h"
 #include "socket_owners.h"
 
 namespace service::linux_system {
 
 class ListeningSockets {
 public:
-    std::vector<nftables::ListeningSocket> Read();
+    std::vector<service::ListeningSocket> Read();
 
 private:
     std::mutex m_mutex;
