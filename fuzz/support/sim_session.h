@@ -55,24 +55,6 @@ private:
     std::unique_ptr<service::Backend> m_backend;
 };
 
-enum class AnswerKind { Query, State, Action };
-
-inline AnswerKind KindOf(service::Command command) {
-    using service::Command;
-    switch (command) {
-    case Command::GetDescriptionsMonitor:
-    case Command::GetPortListMonitor:
-    case Command::GetSysPortListMonitor:
-    case Command::GetConnInfo:
-    case Command::GetDnsInfo:
-    case Command::GetDhcpInfo:
-    case Command::GetAdapterConfigInfo:
-    case Command::FirewallGetException: return AnswerKind::Query;
-    case Command::FirewallIsOn: return AnswerKind::State;
-    default: return AnswerKind::Action;
-    }
-}
-
 // A failure is an error text that no page takes for XML or a state; a success answers a query
 // with XML or nothing, the state with "0" or "1", an action with nothing.
 inline void RequireAnswerShape(std::u16string_view name, const Reply& reply) {
@@ -83,14 +65,14 @@ inline void RequireAnswerShape(std::u16string_view name, const Reply& reply) {
     }
     const service::CommandInfo* info = service::FindCommand(name);
     Require(info != nullptr, "only known commands succeed");
-    switch (KindOf(info->command)) {
-    case AnswerKind::Query: {
+    switch (info->answer) {
+    case service::AnswerKind::Document: {
         CMarkup xml;
         Require(reply.answer.IsEmpty() || xml.SetDoc(reply.answer), "a query answers XML or nothing");
         break;
     }
-    case AnswerKind::State: Require(reply.answer == u"0" || reply.answer == u"1", "the state is 0 or 1"); break;
-    case AnswerKind::Action: Require(reply.answer.IsEmpty(), "an action answers nothing on success"); break;
+    case service::AnswerKind::State: Require(reply.answer == u"0" || reply.answer == u"1", "the state is 0 or 1"); break;
+    case service::AnswerKind::Nothing: Require(reply.answer.IsEmpty(), "an action answers nothing on success"); break;
     }
 }
 

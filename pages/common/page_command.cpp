@@ -6,12 +6,12 @@ namespace pages {
 
 CString SendCommand(const PageCommand& command, const CString& strParam, const CString& strType, int* pnReturned) {
     CommandRecord record;
-    record.CommandNumber = command.number;
+    record.CommandNumber = CString(command.number);
     record.FunctionModule = _T("NetWorkFun");
     record.Category = _T("NET");
-    record.CommandName = command.name;
+    record.CommandName = CString(command.name);
     record.Spare1 = _T("");
-    record.CommandTag = command.tag;
+    record.CommandTag = CString(command.tag);
     record.ParamText = strParam;
     record.TypeText = strType;
     record.Spare2 = _T("");

@@ -3,19 +3,16 @@
 #pragma once
 
 #include "base/cstring.h"
+#include "service/command_table.h"
 
 namespace pages {
 
-struct PageCommand {
-    const char16_t* number;
-    const char16_t* name;
-    const char16_t* tag;
-};
+// A command as the service's command table knows it: number, name and tag.
+using PageCommand = service::CommandInfo;
 
 // The adapter list, which the network configuration page reads and the monitor page fills its
 // adapter choice from.
-inline constexpr PageCommand kGetAdapterConfigInfo{u"13011800", u"GETADAPTERCONFIGINFO",
-                                                   u"IPCONFIG_GETADAPTERCONFIGINFO"};
+inline constexpr const PageCommand& kGetAdapterConfigInfo = service::InfoOf(service::Command::GetAdapterConfigInfo);
 
 // Sends the command on a fresh record and gives its whole answer; *pnReturned takes what ExecCMD
 // returned (only the monitor's re-target looks at it).

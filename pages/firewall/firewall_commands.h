@@ -13,23 +13,16 @@ namespace firewall {
 using FirewallCommand = pages::PageCommand;
 using pages::SendCommand;
 
-inline constexpr FirewallCommand kFirewallIsOn{u"13012000", u"WINDOWSFIREWALLISON", u"FIREWALL_WINDOWSFIREWALLISON"};
-inline constexpr FirewallCommand kFirewallEnable{u"13012100", u"WINDOWSFIREWALLENABLE",
-                                                 u"FIREWALL_WINDOWSFIREWALLENABLE"};
-inline constexpr FirewallCommand kFirewallDisable{u"13012200", u"WINDOWSFIREWALLDISABLE",
-                                                  u"FIREWALL_WINDOWSFIREWALLDISABLE"};
-inline constexpr FirewallCommand kAppAdd{u"13012300", u"WINDOWSFIREWALLAPPADD", u"FIREWALL_WINDOWSFIREWALLAPPADD"};
-inline constexpr FirewallCommand kAppRemove{u"13012400", u"WINDOWSFIREWALLAPPREMOVE",
-                                            u"FIREWALL_WINDOWSFIREWALLAPPREMOVE"};
-inline constexpr FirewallCommand kAppEnable{u"13012500", u"WINDOWSFIREWALLAPPENABLE",
-                                            u"FIREWALL_WINDOWSFIREWALLAPPENABLE"};
-inline constexpr FirewallCommand kPortAdd{u"13012600", u"WINDOWSFIREWALLPORTADD", u"FIREWALL_WINDOWSFIREWALLPORTADD"};
-inline constexpr FirewallCommand kPortRemove{u"13012700", u"WINDOWSFIREWALLPORTREMOVE",
-                                             u"FIREWALL_WINDOWSFIREWALLPORTREMOVE"};
-inline constexpr FirewallCommand kPortEnable{u"13012800", u"WINDOWSFIREWALLPORTENABLE",
-                                             u"FIREWALL_WINDOWSFIREWALLPORTENABLE"};
-inline constexpr FirewallCommand kGetException{u"13012900", u"WINDOWSFIREWALLGETEXCEPTION",
-                                               u"FIREWALL_WINDOWSFIREWALLGETEXCEPTION"};
+inline constexpr const FirewallCommand& kFirewallIsOn = service::InfoOf(service::Command::FirewallIsOn);
+inline constexpr const FirewallCommand& kFirewallEnable = service::InfoOf(service::Command::FirewallEnable);
+inline constexpr const FirewallCommand& kFirewallDisable = service::InfoOf(service::Command::FirewallDisable);
+inline constexpr const FirewallCommand& kAppAdd = service::InfoOf(service::Command::FirewallAppAdd);
+inline constexpr const FirewallCommand& kAppRemove = service::InfoOf(service::Command::FirewallAppRemove);
+inline constexpr const FirewallCommand& kAppEnable = service::InfoOf(service::Command::FirewallAppEnable);
+inline constexpr const FirewallCommand& kPortAdd = service::InfoOf(service::Command::FirewallPortAdd);
+inline constexpr const FirewallCommand& kPortRemove = service::InfoOf(service::Command::FirewallPortRemove);
+inline constexpr const FirewallCommand& kPortEnable = service::InfoOf(service::Command::FirewallPortEnable);
+inline constexpr const FirewallCommand& kGetException = service::InfoOf(service::Command::FirewallGetException);
 
 struct ParamItem {
     const char16_t* tag;  // "SZ" or "DW"

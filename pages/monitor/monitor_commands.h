@@ -10,14 +10,14 @@ using MonitorCommand = pages::PageCommand;
 using pages::kGetAdapterConfigInfo;
 using pages::SendCommand;
 
-inline constexpr MonitorCommand kInitNetMonitor{u"13010100", u"INITNETMONITOR", u"NETMON_INIT"};
-inline constexpr MonitorCommand kCloseNetMonitor{u"13010200", u"CLOSENETMONITOR", u"NETMON_CLOSE"};
-inline constexpr MonitorCommand kClearNetMonitor{u"13010300", u"CLEARNETMONITOR", u"NETMON_CLEAR"};
-inline constexpr MonitorCommand kGetDescriptionsMonitor{u"13010500", u"GETDESCRIPTIONSMONITOR",
-                                                        u"NETMON_GETDESCRIPTIONS"};
-inline constexpr MonitorCommand kGetPortListMonitor{u"13010600", u"GETPORTLISTMONITOR", u"NETMON_GETPORTLIST"};
-inline constexpr MonitorCommand kGetSysPortListMonitor{u"13010700", u"GETSYSPORTLISTMONITOR",
-                                                       u"NETMON_GETSYSPORTLIST"};
+inline constexpr const MonitorCommand& kInitNetMonitor = service::InfoOf(service::Command::InitNetMonitor);
+inline constexpr const MonitorCommand& kCloseNetMonitor = service::InfoOf(service::Command::CloseNetMonitor);
+inline constexpr const MonitorCommand& kClearNetMonitor = service::InfoOf(service::Command::ClearNetMonitor);
+inline constexpr const MonitorCommand& kGetDescriptionsMonitor =
+    service::InfoOf(service::Command::GetDescriptionsMonitor);
+inline constexpr const MonitorCommand& kGetPortListMonitor = service::InfoOf(service::Command::GetPortListMonitor);
+inline constexpr const MonitorCommand& kGetSysPortListMonitor =
+    service::InfoOf(service::Command::GetSysPortListMonitor);
 
 // "DW**" and the number, the parameter of a single number.
 CString NumberParam(int nValue);

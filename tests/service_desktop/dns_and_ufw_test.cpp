@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -72,17 +73,20 @@ TEST(UfwFirewall, EveryFirewallCommandNamesUfwAndChangesNothing) {
     DesktopManagers managers(options);
     if (managers.Choice().firewall == Owner::Firewalld) GTEST_SKIP() << "firewalld runs on this machine's bus";
     EXPECT_EQ(managers.Choice().firewall, Owner::Ufw);
-    for (Command command : {Command::FirewallIsOn, Command::FirewallDisable, Command::FirewallPortAdd,
-                            Command::FirewallGetException}) {
-        ASSERT_TRUE(managers.Answers(command));
+    service::FirewallOwner* firewall = managers.Firewall();
+    ASSERT_NE(firewall, nullptr);
+    const std::function<void()> operations[] = {
+        [&] { firewall->IsOn(); }, [&] { firewall->SetEnabled(false); },
+        [&] { firewall->AddPort({8080, service::Protocol::Tcp, "web"}); }, [&] { firewall->ExceptionListXml(); }};
+    for (const std::function<void()>& operation : operations) {
         try {
-            managers.Answer(command, service::Params::Parse(u""), [] { return true; });
+            operation();
             ADD_FAILURE() << "answered";
         } catch (const service::CommandError& error) {
             EXPECT_NE(std::string(error.what()).find("managed by ufw"), std::string::npos) << error.what();
         }
     }
-    EXPECT_EQ(managers.FirewallOn(), std::optional<bool>(true));
+    EXPECT_TRUE(firewall->GuardsAdapters());
 }
 
 }  // namespace

@@ -221,8 +221,8 @@ TEST(NetworkManagerBackend, AChangeThatCannotActivateIsRolledBack) {
 
     const auto started = std::chrono::steady_clock::now();
     try {
-        managers.Answer(Command::SetDhcpEnable, service::Params::Parse(FromUtf8(std::string("SZ**") + kFixedLink + "%%SZ**")),
-                        [] { return false; });
+        ASSERT_NE(managers.Addressing(), nullptr);
+        managers.Addressing()->EnableDhcp({kFixedLink, {}});
         ADD_FAILURE() << "the change activated";
     } catch (const service::CommandError& error) {
         EXPECT_NE(std::string(error.what()).find("within 1 s; the change was rolled back"), std::string::npos) << error.what();

@@ -7,19 +7,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <set>
 #include <stdexcept>
 
 #include "service/change_authorization.h"
+#include "base/cstring.h"
 #include "service/command_error.h"
 
 namespace service {
 namespace {
-
-const std::set<Command> kChanges = {
-    Command::SetNetworkParm,    Command::SetDhcpEnable,      Command::RegSetIp,          Command::FirewallEnable,
-    Command::FirewallDisable,   Command::FirewallAppAdd,     Command::FirewallAppRemove, Command::FirewallAppEnable,
-    Command::FirewallPortAdd,   Command::FirewallPortRemove, Command::FirewallPortEnable};
 
 std::string Refusal(const ChangeAuthorization& authorization, Command command) {
     try {
@@ -36,7 +31,7 @@ TEST(ChangeAuthorizationTest, ChangeCommandsNeedTheRightAndQueriesDoNot) {
     for (const CommandInfo& info : CommandTable()) {
         SCOPED_TRACE(ToUtf8(info.name));
         const std::string refusal = Refusal(denied, info.command);
-        if (kChanges.count(info.command)) {
+        if (info.changes) {
             EXPECT_NE(refusal.find("CAP_NET_ADMIN"), std::string::npos) << refusal;
             EXPECT_NE(refusal.find("nothing was changed"), std::string::npos) << refusal;
         } else {

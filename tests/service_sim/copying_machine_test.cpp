@@ -13,6 +13,7 @@
 #include "commands.h"
 #include "scenario_file.h"
 #include "service/command_error.h"
+#include "service/record_check.h"
 #include "service/sim_backend.h"
 #include "test_records.h"
 

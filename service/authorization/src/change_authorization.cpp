@@ -6,29 +6,10 @@
 
 namespace service {
 
-bool IsChangeCommand(Command command) {
-    switch (command) {
-        case Command::SetNetworkParm:
-        case Command::SetDhcpEnable:
-        case Command::RegSetIp:
-        case Command::FirewallEnable:
-        case Command::FirewallDisable:
-        case Command::FirewallAppAdd:
-        case Command::FirewallAppRemove:
-        case Command::FirewallAppEnable:
-        case Command::FirewallPortAdd:
-        case Command::FirewallPortRemove:
-        case Command::FirewallPortEnable:
-            return true;
-        default:
-            return false;
-    }
-}
-
 ChangeAuthorization::ChangeAuthorization(RightCheck check) : m_check(std::move(check)) {}
 
 void ChangeAuthorization::Require(Command command) const {
-    if (!IsChangeCommand(command)) return;
+    if (!InfoOf(command).changes) return;
     std::string refusal = "changing the network needs the right to administer it (CAP_NET_ADMIN)";
     try {
         if (m_check && m_check()) return;

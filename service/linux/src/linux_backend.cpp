@@ -8,7 +8,7 @@
 #include "adapter_answers.h"
 #include "base/debug_output.h"
 #include "endpoint_answers.h"
-#include "firewall_answers.h"
+#include "kernel_owners.h"
 #include "listening_sockets.h"
 #include "managers/desktop_managers.h"
 #include "monitor_commands.h"
@@ -16,9 +16,10 @@
 #include "service/addressing_params.h"
 #include "service/change_authorization.h"
 #include "service/command_error.h"
-#include "service/command_table.h"
+#include "service/record_check.h"
 #include "service/firewall.h"
 #include "service/firewall_params.h"
+#include "service/program_file.h"
 #include "service/monitor_params.h"
 #include "service/params.h"
 
@@ -52,6 +53,9 @@ public:
           m_monitor(m_options.roots.sys),
           m_listening(m_options.roots.proc),
           m_addressing(AddressingSettings(m_options)),
+          m_kernelDns(m_addressing, m_options.roots),
+          m_kernelAddressing(m_addressing, [this](const std::string& adapter) { return Dns().ServersOf(adapter); },
+                             m_options.roots),
           m_firewall(FirewallSettings()),
           m_managers(DesktopSettings()) {}
 
@@ -82,21 +86,11 @@ public:
     int Execute(const CommandRecord& record, CString& answer) override {
         try {
             const CommandInfo& info = ValidateRecord(record);
+            m_managers.RequireChoice();
             // A manager's changes are authorized by polkit on the bus; our own check is the kernel path's.
-            if (m_managers.Answers(info.command)) {
-                answer += FromUtf8(m_managers.Answer(info.command, Params::Parse(record.ParamText), [this] { return FirewallOn(); }));
-                return 0;
-            }
-            m_authorization.Require(info.command);
-            const Params params = Params::Parse(record.ParamText);
-            if (info.command == Command::GetSysPortListMonitor) {
-                // The largest answer: written as UTF-16 once, not converted from a copy and copied again.
-                std::u16string endpoints = m_endpoints.Answer(ReadLocalFlag(params));
-                if (answer.IsEmpty()) answer = CString(std::move(endpoints));
-                else answer += CString(std::move(endpoints));
-                return 0;
-            }
-            answer += FromUtf8(Answer(info, params));
+            if (managers::OwnerOf(m_managers.Choice(), info.concern) == managers::Owner::Kernel)
+                m_authorization.Require(info.command);
+            Answer(info.command, Params::Parse(record.ParamText), answer);
             return 0;
         } catch (const std::exception& error) {  // CommandError, and anything the system threw at us
             answer += FromUtf8(ErrorText(error.what()));
@@ -124,42 +118,72 @@ private:
         return options;
     }
 
-    // Every command but the endpoint listing, which Execute answers itself.
-    std::string Answer(const CommandInfo& info, const Params& params) {
-        switch (info.command) {
-            case Command::GetAdapterConfigInfo:
-                return AdapterConfigAnswer(ReadAdapters(),
-                                           {[this](const std::string& name) { return DnsServersOf(name); },
-                                            [this](const std::string& name, int index) {
-                                                return m_addressing.DhcpClientServes(name, index);
-                                            }},
-                                           m_options.roots);
-            case Command::GetDnsInfo: return DnsAnswer(m_options.roots);
-            case Command::GetDhcpInfo: return DhcpAnswer(ReadAdapters(), ReadAdapterName(params), m_options.roots);
+    // Each command goes to the owner of its concern, its parameters read alike for every owner.
+    void Answer(Command command, const Params& params, CString& answer) {
+        const auto add = [&answer](const std::string& text) { answer += FromUtf8(text); };
+        switch (command) {
+            case Command::GetAdapterConfigInfo: return add(Addressing().AdapterConfigAnswer());
+            case Command::GetDhcpInfo: return add(Addressing().DhcpAnswer(ReadAdapterName(params)));
             case Command::GetConnInfo:
-                return ConnectionAnswer(ReadAdapters(), ReadConnectionQuery(params), FirewallOn(), m_options.roots);
-            case Command::SetDhcpEnable: m_addressing.EnableDhcp(ReadDhcpRequest(params)); return {};
-            case Command::RegSetIp: m_addressing.StoreFixed(ReadAdapterSettings(params, "REGIP")); return {};
-            case Command::SetNetworkParm: m_addressing.ApplyStored(ReadAdapterSettings(params, "AdapterInfo")); return {};
-            case Command::GetPortListMonitor: ReadLocalFlag(params); return m_monitor.Rates();
-            case Command::GetDescriptionsMonitor: return m_monitor.Descriptions();
-            case Command::InitNetMonitor: m_monitor.Open(ReadAdapterPosition(params)); return {};
-            case Command::ClearNetMonitor: ReadSettlingTime(params); m_monitor.Clear(); return {};
-            case Command::CloseNetMonitor: m_monitor.Close(); return {};
-            default: return FirewallAnswer(m_firewall, info.command, params);
+                return add(Addressing().ConnectionAnswer(ReadConnectionQuery(params), FirewallOn()));
+            case Command::SetDhcpEnable: return Addressing().EnableDhcp(ReadDhcpRequest(params));
+            case Command::RegSetIp: return Addressing().StoreFixed(ReadAdapterSettings(params, "REGIP"));
+            case Command::SetNetworkParm: return Addressing().ApplyStored(ReadAdapterSettings(params, "AdapterInfo"));
+            case Command::GetDnsInfo: return add(Dns().DnsAnswer());
+            case Command::InitNetMonitor: return m_monitor.Open(ReadAdapterPosition(params));
+            case Command::CloseNetMonitor: return m_monitor.Close();
+            case Command::ClearNetMonitor: ReadSettlingTime(params); return m_monitor.Clear();
+            case Command::GetDescriptionsMonitor: return add(m_monitor.Descriptions());
+            case Command::GetPortListMonitor: ReadLocalFlag(params); return add(m_monitor.Rates());
+            case Command::GetSysPortListMonitor: return AddEndpoints(ReadLocalFlag(params), answer);
+            case Command::FirewallIsOn: return add(Firewall().IsOn() ? "1" : "0");
+            case Command::FirewallEnable: return Firewall().SetEnabled(true);
+            case Command::FirewallDisable: return Firewall().SetEnabled(false);
+            case Command::FirewallAppAdd: return AddProgram(ReadProgramPath(params));
+            case Command::FirewallAppRemove: return Firewall().RemoveProgram(ReadProgramPath(params));
+            case Command::FirewallAppEnable: return Firewall().SetProgramsEnabled(ReadProgramSwitches(params));
+            case Command::FirewallPortAdd: return AddPort(ReadPortInfo(params));
+            case Command::FirewallPortRemove: return Firewall().RemovePort(ReadPortRemoval(params));
+            case Command::FirewallPortEnable: return Firewall().SetPortsEnabled(ReadPortSwitches(params));
+            case Command::FirewallGetException: return add(Firewall().ExceptionListXml());
         }
     }
 
-    std::string DnsServersOf(const std::string& adapter) {
-        if (std::optional<std::string> servers = m_managers.DnsServersOf(adapter)) return *servers;
-        return m_addressing.DnsServersOf(adapter);
+    AddressingOwner& Addressing() {
+        AddressingOwner* manager = m_managers.Addressing();
+        return manager ? *manager : m_kernelAddressing;
+    }
+    DnsOwner& Dns() {
+        DnsOwner* manager = m_managers.Dns();
+        return manager ? *manager : m_kernelDns;
+    }
+    FirewallOwner& Firewall() {
+        FirewallOwner* manager = m_managers.Firewall();
+        return manager ? *manager : m_firewall;
+    }
+
+    // The largest answer: written as UTF-16 once, not converted from a copy and copied again.
+    void AddEndpoints(bool localOnly, CString& answer) {
+        std::u16string endpoints = m_endpoints.Answer(localOnly);
+        if (answer.IsEmpty()) answer = CString(std::move(endpoints));
+        else answer += CString(std::move(endpoints));
+    }
+
+    // Only a program this machine has is let through.
+    void AddProgram(const std::string& path) {
+        CheckProgramFile(path);
+        Firewall().AddProgram(path);
+    }
+
+    // A port the page adds is enabled, for any computer.
+    void AddPort(const PortAddition& addition) {
+        Firewall().AddPort({addition.key.port, addition.key.protocol, addition.name});
     }
 
     // The connection details only mention the firewall; they do not fail because of it.
     bool FirewallOn() {
         try {
-            if (std::optional<bool> on = m_managers.FirewallOn()) return *on;
-            return m_firewall.IsOn();
+            return Firewall().GuardsAdapters();
         } catch (const std::exception&) {
             return false;
         }
@@ -171,6 +195,8 @@ private:
     MonitorCommands m_monitor;
     ListeningSockets m_listening;
     netconfig::Addressing m_addressing;
+    KernelDns m_kernelDns;
+    KernelAddressing m_kernelAddressing;
     nftables::Firewall m_firewall;
     managers::DesktopManagers m_managers;  // last: its firewall thread reads m_listening
 };

@@ -12,16 +12,16 @@ bool Waits(const SocketEntry& socket) {
 
 }  // namespace
 
-std::vector<nftables::ListeningSocket> ListeningSockets::Read() {
+std::vector<service::ListeningSocket> ListeningSockets::Read() {
     const auto sockets = ReadSockets({.tcp = true, .udp = true});
     if (!sockets) return {};
     std::lock_guard lock(m_mutex);
     m_owners.Update(*sockets);
-    std::vector<nftables::ListeningSocket> waiting;
+    std::vector<service::ListeningSocket> waiting;
     for (const SocketEntry& socket : *sockets) {
         const ProcessInfo* owner = Waits(socket) ? m_owners.OwnerOf(socket.inode) : nullptr;
         if (!owner || owner->path.empty()) continue;
-        waiting.push_back({socket.transport == Transport::Tcp ? nftables::Protocol::Tcp : nftables::Protocol::Udp,
+        waiting.push_back({socket.transport == Transport::Tcp ? service::Protocol::Tcp : service::Protocol::Udp,
                            socket.localPort, owner->path});
     }
     return waiting;

@@ -6,7 +6,7 @@
 #include <mutex>
 #include <vector>
 
-#include "service/firewall.h"
+#include "service/firewall_exceptions.h"
 #include "socket_owners.h"
 
 namespace service::linux_system {
@@ -16,7 +16,7 @@ public:
     // proc: where the sockets' owners are read (SystemRoots).
     explicit ListeningSockets(std::filesystem::path proc) : m_owners(std::move(proc)) {}
 
-    std::vector<nftables::ListeningSocket> Read();
+    std::vector<service::ListeningSocket> Read();
 
 private:
     std::mutex m_mutex;

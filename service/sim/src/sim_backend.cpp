@@ -12,7 +12,7 @@
 #include "scenario_file.h"
 #include "shared_state_file.h"
 #include "service/command_error.h"
-#include "service/command_table.h"
+#include "service/record_check.h"
 
 namespace service {
 namespace {

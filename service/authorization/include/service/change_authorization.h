@@ -1,5 +1,5 @@
-// The right to change the network: every change command needs it, queries do not. The check is
-// handed in, so that tests can stand in for a caller without the right.
+// The right to change the network: every command the command table marks as a change needs it,
+// queries do not. The check is handed in, so that tests can stand in for a caller without the right.
 #pragma once
 
 #include <functional>
@@ -11,9 +11,6 @@ namespace service {
 // Whether the calling thread may administer the network: CAP_NET_ADMIN in its effective set,
 // whatever its user id. Throws std::system_error when the capabilities cannot be read.
 bool HoldsNetworkAdminRight();
-
-// Whether the command changes the machine or the backend's stored configuration.
-bool IsChangeCommand(Command command);
 
 class ChangeAuthorization {
 public:

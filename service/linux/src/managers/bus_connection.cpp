@@ -1,7 +1,6 @@
 #include "bus_connection.h"
 
 #include <cstdio>
-#include <cstring>
 
 #include "service/command_error.h"
 
@@ -21,28 +20,37 @@ std::string SecondsText(std::chrono::milliseconds time) {
     return text;
 }
 
-bool NameContains(const char* remoteName, const char* part) { return remoteName && std::strstr(remoteName, part); }
+// What a failure means: the remote error's name decides; a failure on our side of the connection
+// is told by its GIO code.
+BusFailure FailureOf(const GError* error, const std::string& remoteName) {
+    if (!remoteName.empty()) return FailureOfErrorName(remoteName);
+    if (g_error_matches(error, G_IO_ERROR, G_IO_ERROR_TIMED_OUT)) return BusFailure::NoAnswer;
+    if (g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CLOSED)) return BusFailure::Gone;
+    return BusFailure::Refused;
+}
 
-// The command's text for a failed call: who failed, and why in the manager's own words.
+// The command's error for a failed call: who failed, and why in the manager's own words.
 [[noreturn]] void ThrowCallError(const BusObject& object, const char* method, Error error,
                                  std::chrono::milliseconds timeLimit) {
     char* remote = g_dbus_error_get_remote_error(error.get());
     g_dbus_error_strip_remote_error(error.get());
-    const std::string message = error->message ? error->message : "";
-    const std::string remoteName = remote ? remote : "";
+    std::string message = error->message ? error->message : "";
+    std::string remoteName = remote ? remote : "";
     g_free(remote);
     const std::string manager = object.managerName;
-    if (NameContains(remoteName.c_str(), "PermissionDenied") || NameContains(remoteName.c_str(), "NotAuthorized") ||
-        NameContains(remoteName.c_str(), "AccessDenied") || NameContains(remoteName.c_str(), "AuthFailed") ||
-        message.rfind("Not Authorized", 0) == 0)
-        throw NotAuthorized("not authorized: " + message + " (" + manager + " asked polkit)");
-    if (g_error_matches(error.get(), G_IO_ERROR, G_IO_ERROR_TIMED_OUT) || remoteName.find("NoReply") != std::string::npos ||
-        remoteName.find("Timeout") != std::string::npos)
-        throw NoAnswer(manager + " did not answer " + method + " within " + SecondsText(timeLimit));
-    if (remoteName.find("ServiceUnknown") != std::string::npos || remoteName.find("NameHasNoOwner") != std::string::npos ||
-        g_error_matches(error.get(), G_IO_ERROR, G_IO_ERROR_CLOSED))
-        throw CommandError(manager + " is not running any more (it left the system bus)");
-    throw CommandError(manager + ": " + message);
+    switch (FailureOf(error.get(), remoteName)) {
+        case BusFailure::NotAuthorized:
+            throw NotAuthorized("not authorized: " + message + " (" + manager + " asked polkit)", std::move(remoteName),
+                                std::move(message));
+        case BusFailure::NoAnswer:
+            throw NoAnswer(manager + " did not answer " + method + " within " + SecondsText(timeLimit),
+                           std::move(remoteName), std::move(message));
+        case BusFailure::Gone:
+            throw BusError(manager + " is not running any more (it left the system bus)", std::move(remoteName),
+                           std::move(message));
+        case BusFailure::Refused: break;
+    }
+    throw BusError(manager + ": " + message, std::move(remoteName), std::move(message));
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // A connection of the backend's own to the D-Bus system bus, for the desktop's managers. Every
 // call is synchronous with a bounded time; a manager that is gone or does not answer in time, or
-// that refuses, throws CommandError with a text that says so ("not authorized: ..." for a polkit
-// denial). The connection is not the process's shared one, and its GMainContext is its own: the
+// that refuses, throws BusError (bus_error.h) with a text that says so ("not authorized: ..." for
+// a polkit denial). The connection is not the process's shared one, and its GMainContext is its own: the
 // GUI's main loop in the same process never runs anything of ours.
 #pragma once
 
@@ -12,21 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "service/command_error.h"
+#include "bus_error.h"
 
 namespace service::linux_system::managers {
-
-// A manager's refusal after asking polkit; its text begins "not authorized: ".
-class NotAuthorized : public CommandError {
-public:
-    using CommandError::CommandError;
-};
-
-// A manager that did not answer within the time limit; it may still carry the call out later.
-class NoAnswer : public CommandError {
-public:
-    using CommandError::CommandError;
-};
 
 // Owns one GVariant reference.
 struct VariantRelease {

@@ -1,81 +1,17 @@
 #include "desktop_managers.h"
 
-#include <net/if.h>
+#include <cstdlib>
 
-#include <map>
-
-#include "../adapter_answers.h"
-#include "../adapter_sysfs.h"
-#include "../adapter_table.h"
-#include "../firewall_answers.h"
 #include "base/debug_output.h"
 #include "firewalld_journal.h"
-#include "network_manager_answers.h"
-#include "resolved.h"
+#include "manager_owners.h"
 #include "service/command_error.h"
-#include "service/addressing_params.h"
-#include "service/firewall_params.h"
 
 namespace service::linux_system::managers {
 
 namespace {
 
-bool IsAddressingCommand(Command command) {
-    switch (command) {
-        case Command::GetAdapterConfigInfo:
-        case Command::GetDhcpInfo:
-        case Command::GetConnInfo:
-        case Command::SetDhcpEnable:
-        case Command::RegSetIp:
-        case Command::SetNetworkParm: return true;
-        default: return false;
-    }
-}
-
-bool IsFirewallCommand(Command command) {
-    switch (command) {
-        case Command::FirewallIsOn:
-        case Command::FirewallEnable:
-        case Command::FirewallDisable:
-        case Command::FirewallAppAdd:
-        case Command::FirewallAppRemove:
-        case Command::FirewallAppEnable:
-        case Command::FirewallPortAdd:
-        case Command::FirewallPortRemove:
-        case Command::FirewallPortEnable:
-        case Command::FirewallGetException: return true;
-        default: return false;
-    }
-}
-
-std::string Joined(const std::vector<std::string>& servers) {
-    std::string text;
-    for (const std::string& server : servers)
-        if (server.find(':') == std::string::npos) text += (text.empty() ? "" : " ") + server;
-    return text;
-}
-
-// What the kernel knows of NetworkManager's devices: descriptions and connection times.
-KernelDetails KernelDetailsNow(const SystemRoots& roots) {
-    auto adapters = std::make_shared<std::map<int, Adapter>>();
-    for (Adapter& adapter : ReadAdapters()) (*adapters)[adapter.index] = std::move(adapter);
-    KernelDetails details;
-    details.description = [adapters, sys = roots.sys](const NmDevice& device) {
-        const auto found = adapters->find(device.index);
-        return found == adapters->end() ? device.name : PageText(AdapterDescription(found->second, sys));
-    };
-    details.connectionSeconds = [adapters](const NmDevice& device) -> uint32_t {
-        const auto found = adapters->find(device.index);
-        return found == adapters->end() ? 0 : ConnectionSeconds(found->second);
-    };
-    details.firstIpv4 = [adapters](const NmDevice& device) -> std::pair<std::string, int> {
-        const auto found = adapters->find(device.index);
-        if (found == adapters->end() || found->second.ipv4.empty()) return {};
-        const AdapterAddress& first = found->second.ipv4.front();
-        return {first.address.ToText(), first.prefixLength};
-    };
-    return details;
-}
+void Note(const std::string& text) { OutputDebugString(FromUtf8("netpages linux backend: " + text + "\n")); }
 
 }  // namespace
 
@@ -89,9 +25,9 @@ void DesktopManagers::Open() {
 }
 
 void DesktopManagers::Close() {
-    m_firewalld.reset();
-    m_resolved.reset();
-    m_networkManagerChanges.reset();
+    m_firewall.reset();
+    m_dns.reset();
+    m_addressing.reset();
     m_networkManager.reset();
     m_bus.reset();
     m_chosen = false;
@@ -108,27 +44,30 @@ void DesktopManagers::EnsureChosen() {
         m_choice = ChooseManagers(m_bus.get(), m_options.choice);
     } catch (const CommandError& error) {
         m_choiceError = error.what();
-        OutputDebugString(FromUtf8("netpages linux backend: " + m_choiceError + "\n"));
+        Note(m_choiceError);
         return;
     }
     if (m_choice.addressing == Owner::NetworkManager) {
         m_networkManager = std::make_unique<NetworkManager>(*m_bus);
-        m_networkManagerChanges = std::make_unique<NetworkManagerChanges>(*m_networkManager, m_options.activationLimit);
+        m_addressing = std::make_unique<NmAddressing>(*m_networkManager, m_options.activationLimit, m_options.roots);
     }
-    if (m_choice.dns == Owner::Resolved) m_resolved = std::make_unique<Resolved>(*m_bus);
+    if (m_choice.dns == Owner::NetworkManager) m_dns = std::make_unique<NmDns>(*m_networkManager);
+    if (m_choice.dns == Owner::Resolved) m_dns = std::make_unique<ResolvedDns>(*m_bus);
+    if (m_choice.firewall == Owner::Ufw) m_firewall = std::make_unique<UfwRefusal>();
     if (m_choice.firewall == Owner::Firewalld) {
-        m_firewalld = std::make_unique<Firewalld>(
-            *m_bus, m_options.listeningSockets, JournalFolder(m_options.stateDirectory, m_options.userStateDirectory));
+        auto firewalld = std::make_unique<Firewalld>(*m_bus, m_options.listeningSockets,
+                                                     JournalFolder(m_options.stateDirectory, m_options.userStateDirectory));
         try {
-            m_firewalld->Recover();  // a change a killed backend left halfway
+            firewalld->Recover();  // a change a killed backend left halfway
         } catch (const CommandError& error) {
-            OutputDebugString(FromUtf8("netpages linux backend: " + std::string(error.what()) + "\n"));
+            Note(error.what());
         }
+        m_firewall = std::move(firewalld);
     }
-    std::string text = "netpages linux backend: " + ChoiceText(m_choice);
+    std::string text = ChoiceText(m_choice);
     if (!m_bus && m_options.choice.setting != "kernel") text += " (no system bus: " + why + ")";
     if (m_options.choice.setting == "kernel") text += " (NETPAGES_LINUX_MANAGER=kernel)";
-    OutputDebugString(FromUtf8(text + "\n"));
+    Note(text);
 }
 
 const ManagerChoice& DesktopManagers::Choice() {
@@ -136,73 +75,24 @@ const ManagerChoice& DesktopManagers::Choice() {
     return m_choice;
 }
 
-bool DesktopManagers::Answers(Command command) {
-    EnsureChosen();
-    if (!m_choiceError.empty()) return true;
-    if (IsAddressingCommand(command)) return m_choice.addressing != Owner::Kernel;
-    if (command == Command::GetDnsInfo) return m_choice.dns != Owner::Kernel;
-    if (IsFirewallCommand(command)) return m_choice.firewall != Owner::Kernel;
-    return false;
-}
-
-std::string DesktopManagers::Answer(Command command, const Params& params, const std::function<bool()>& firewallOn) {
+void DesktopManagers::RequireChoice() {
     EnsureChosen();
     if (!m_choiceError.empty()) throw CommandError(m_choiceError);
-    if (IsAddressingCommand(command)) return AddressingAnswer(command, params, firewallOn);
-    if (command == Command::GetDnsInfo) return DnsAnswer();
-    if (m_choice.firewall == Owner::Firewalld) return FirewallAnswer(*m_firewalld, command, params);
-    if (m_choice.firewall == Owner::Ufw)
-        throw CommandError("the firewall is managed by ufw, which netpages cannot change yet; use ufw itself (nothing was "
-                           "changed)");
-    throw CommandError("the command is not known to this backend");
 }
 
-std::string DesktopManagers::AddressingAnswer(Command command, const Params& params,
-                                              const std::function<bool()>& firewallOn) {
-    NetworkManager& manager = *m_networkManager;
-    switch (command) {
-        case Command::GetAdapterConfigInfo: return NmAdapterConfigAnswer(manager.Devices(), KernelDetailsNow(m_options.roots));
-        case Command::GetDhcpInfo: return NmDhcpAnswer(manager.DeviceNamed(ReadAdapterName(params)));
-        case Command::GetConnInfo: {
-            const ConnectionQuery query = ReadConnectionQuery(params);
-            const NmDevice device = manager.DeviceNamed(query.adapter);
-            RequireAdapterIndex(query, device.index);
-            return ConnInfoText(KernelDetailsNow(m_options.roots).connectionSeconds(device), manager.SpeedBitsPerSecond(device),
-                                      firewallOn());
-        }
-        case Command::SetDhcpEnable:
-            m_networkManagerChanges->EnableDhcp(ReadDhcpRequest(params));
-            return {};
-        case Command::RegSetIp: m_networkManagerChanges->StoreFixed(ReadAdapterSettings(params, "REGIP")); return {};
-        case Command::SetNetworkParm:
-            m_networkManagerChanges->ApplyStored(ReadAdapterSettings(params, "AdapterInfo"));
-            return {};
-        default: throw CommandError("the command is not known to this backend");
-    }
-}
-
-std::string DesktopManagers::DnsAnswer() {
-    if (m_choice.dns == Owner::Resolved) return DnsInfoText(m_resolved->Servers());
-    return DnsInfoText(m_networkManager->GlobalNameservers());
-}
-
-std::optional<bool> DesktopManagers::FirewallOn() {
+AddressingOwner* DesktopManagers::Addressing() {
     EnsureChosen();
-    if (m_choice.firewall == Owner::Ufw) return true;  // enabled, or it would not be chosen
-    if (m_choice.firewall != Owner::Firewalld) return std::nullopt;
-    return m_firewalld->IsOn();
+    return m_addressing.get();
 }
 
-std::optional<std::string> DesktopManagers::DnsServersOf(const std::string& adapter) {
+DnsOwner* DesktopManagers::Dns() {
     EnsureChosen();
-    if (m_choice.dns != Owner::Resolved) return std::nullopt;
-    const unsigned index = if_nametoindex(adapter.c_str());
-    if (index == 0) return std::string();
-    try {
-        return Joined(m_resolved->LinkServers(static_cast<int>(index)));
-    } catch (const CommandError&) {
-        return std::string();  // the list still shows the adapter; its servers are unknown
-    }
+    return m_dns.get();
+}
+
+FirewallOwner* DesktopManagers::Firewall() {
+    EnsureChosen();
+    return m_firewall.get();
 }
 
 }  // namespace service::linux_system::managers

@@ -1,27 +1,22 @@
 // The linux backend's way through the desktop's own managers: NetworkManager for the adapters and
 // their addressing, NetworkManager or systemd-resolved for the name servers, firewalld for the
 // firewall, and a clear refusal while ufw owns it. They are chosen when the backend opens (manager_choice.h) and the
-// choice is written to the debugger output; what no manager answers stays the kernel's.
+// choice is written to the debugger output; what no manager owns stays the kernel's.
 // Changes through a manager are authorized by polkit on the bus, not by our own right check.
 #pragma once
 
 #include <chrono>
 #include <filesystem>
-#include <functional>
 #include <memory>
-#include <optional>
 #include <string>
 
+#include "../concern_owners.h"
 #include "firewalld.h"
 #include "manager_choice.h"
 #include "network_manager_changes.h"
-#include "service/command_table.h"
-#include "service/params.h"
 #include "service/system_roots.h"
 
 namespace service::linux_system::managers {
-
-class Resolved;
 
 struct DesktopOptions {
     ChoiceSettings choice;
@@ -48,21 +43,17 @@ public:
     void Open();
     void Close();
 
-    // Whether a manager answers the command; the kernel path answers the others.
-    bool Answers(Command command);
-    // The answer of a command that Answers(); throws CommandError with the manager's reason.
-    std::string Answer(Command command, const Params& params, const std::function<bool()>& firewallOn);
-    // An adapter's name servers from systemd-resolved, when it answers for DNS.
-    std::optional<std::string> DnsServersOf(const std::string& adapter);
-    // The firewall's state when a manager owns it.
-    std::optional<bool> FirewallOn();
-
     const ManagerChoice& Choice();
+    // Throws CommandError when the setting was refused: then no command is answered.
+    void RequireChoice();
+
+    // The manager that owns the concern; null where the kernel does.
+    AddressingOwner* Addressing();
+    DnsOwner* Dns();
+    FirewallOwner* Firewall();
 
 private:
     void EnsureChosen();
-    std::string AddressingAnswer(Command command, const Params& params, const std::function<bool()>& firewallOn);
-    std::string DnsAnswer();
 
     DesktopOptions m_options;
     bool m_chosen = false;
@@ -70,9 +61,9 @@ private:
     ManagerChoice m_choice;
     std::unique_ptr<BusConnection> m_bus;
     std::unique_ptr<NetworkManager> m_networkManager;
-    std::unique_ptr<NetworkManagerChanges> m_networkManagerChanges;
-    std::unique_ptr<Resolved> m_resolved;
-    std::unique_ptr<Firewalld> m_firewalld;
+    std::unique_ptr<AddressingOwner> m_addressing;
+    std::unique_ptr<DnsOwner> m_dns;
+    std::unique_ptr<FirewallOwner> m_firewall;
 };
 
 }  // namespace service::linux_system::managers

@@ -17,8 +17,6 @@ namespace service::linux_system::managers {
 
 namespace {
 
-using nftables::PortKey;
-using nftables::Protocol;
 using PortList = std::vector<std::pair<std::string, std::string>>;  // (port, protocol) as firewalld has them
 
 constexpr const char* kPortRecordPrefix = "netpages-port-";
@@ -108,8 +106,6 @@ std::string RecordName(const PortKey& key) {
     return kPortRecordPrefix + std::to_string(key.port) + "-" + ProtocolWord(key.protocol);
 }
 bool SameKey(const PortKey& a, const PortKey& b) { return a.port == b.port && a.protocol == b.protocol; }
-
-bool Says(const CommandError& error, const char* code) { return std::string(error.what()).find(code) != std::string::npos; }
 
 std::string PortItem(const PortKey& key) { return std::to_string(key.port) + "/" + ProtocolWord(key.protocol); }
 
@@ -357,10 +353,8 @@ void Firewalld::SetZoneService(const std::vector<std::string>& zones, const std:
         const ZoneItem runtime{zone, false, ZoneItemKind::Service, service};
         try {
             m_steps.Set(runtime, in);
-        } catch (const NoAnswer&) {
-            throw;
-        } catch (const CommandError& error) {
-            if (!in || !Says(error, "INVALID_SERVICE")) throw;
+        } catch (const BusError& error) {
+            if (!in || error.FirewalldCode() != "INVALID_SERVICE") throw;
             // Defined in the permanent configuration only: the runtime learns it by a reload.
             m_steps.ReloadKeepingRuntime();
             m_steps.Set(runtime, in);
@@ -396,7 +390,7 @@ PortList Firewalld::ProgramPorts(const std::string& path) {
     const std::string resolved = std::filesystem::canonical(path, error).string();
     std::set<std::pair<uint16_t, Protocol>> found;
     if (m_listening)
-        for (const nftables::ListeningSocket& socket : m_listening())
+        for (const ListeningSocket& socket : m_listening())
             if (socket.programPath == path || (!resolved.empty() && socket.programPath == resolved))
                 found.insert({socket.port, socket.protocol});
     PortList ports;
@@ -404,7 +398,7 @@ PortList Firewalld::ProgramPorts(const std::string& path) {
     return ports;
 }
 
-void Firewalld::AddPort(const nftables::PortException& exception) {
+void Firewalld::AddPort(const PortException& exception) {
     std::lock_guard<std::mutex> hold(m_lock);
     m_steps.Change([&] {
         const std::vector<std::string> zones = ConcernedZones();
@@ -433,13 +427,13 @@ void Firewalld::RemovePort(const PortKey& key) {
     });
 }
 
-void Firewalld::SetPortsEnabled(const std::vector<nftables::PortSwitch>& switches) {
+void Firewalld::SetPortsEnabled(const std::vector<PortSwitch>& switches) {
     std::lock_guard<std::mutex> hold(m_lock);
     m_steps.Change([&] {
         const std::vector<std::string> zones = ConcernedZones();
         const std::vector<Row> rows = PortRows(zones);
         std::vector<const Row*> targets;
-        for (const nftables::PortSwitch& change : switches) {
+        for (const PortSwitch& change : switches) {
             const auto row = std::find_if(rows.begin(), rows.end(),
                                           [&](const Row& r) { return SameKey(r.key, change.key) && r.userService.empty(); });
             if (row == rows.end())
@@ -491,13 +485,13 @@ void Firewalld::RemoveProgram(const std::string& path) {
     m_steps.Change([&] { m_steps.ForgetDeletedServices(); });
 }
 
-void Firewalld::SetProgramsEnabled(const std::vector<nftables::ProgramSwitch>& switches) {
+void Firewalld::SetProgramsEnabled(const std::vector<ProgramSwitch>& switches) {
     std::lock_guard<std::mutex> hold(m_lock);
     m_steps.Change([&] {
         const std::vector<std::string> zones = ConcernedZones();
         const std::vector<Program> programs = Programs(zones);
         std::vector<std::string> services;
-        for (const nftables::ProgramSwitch& change : switches) {
+        for (const ProgramSwitch& change : switches) {
             const auto found = std::find_if(programs.begin(), programs.end(), [&](const Program& p) { return p.path == change.path; });
             if (found == programs.end())
                 throw CommandError("no program exception " + change.path + " is listed; nothing was changed");

@@ -22,33 +22,33 @@
 #include <vector>
 
 #include "firewalld_steps.h"
-#include "service/firewall.h"
+#include "service/firewall_owner.h"
 
 namespace service::linux_system::managers {
 
-class Firewalld {
+class Firewalld : public FirewallOwner {
 public:
-    using ListeningSockets = std::function<std::vector<nftables::ListeningSocket>()>;
+    using ListeningSockets = std::function<std::vector<ListeningSocket>()>;
 
     // The state folder keeps the journal of a change under way (firewalld_steps.h).
     Firewalld(BusConnection& bus, ListeningSockets listening, std::filesystem::path stateFolder,
               std::chrono::milliseconds refreshInterval = std::chrono::milliseconds(2000));
-    ~Firewalld();
+    ~Firewalld() override;
     Firewalld(const Firewalld&) = delete;
     Firewalld& operator=(const Firewalld&) = delete;
 
     // Undoes a change a killed backend left halfway; throws CommandError when firewalld does not
     // let it (the next change tries again).
     void Recover();
-    bool IsOn();
-    void SetEnabled(bool on);
-    void AddPort(const nftables::PortException& exception);
-    void RemovePort(const nftables::PortKey& key);
-    void SetPortsEnabled(const std::vector<nftables::PortSwitch>& switches);
-    void AddProgram(const std::string& path);
-    void RemoveProgram(const std::string& path);
-    void SetProgramsEnabled(const std::vector<nftables::ProgramSwitch>& switches);
-    std::string ExceptionListXml();
+    bool IsOn() override;
+    void SetEnabled(bool on) override;
+    void AddPort(const PortException& exception) override;
+    void RemovePort(const PortKey& key) override;
+    void SetPortsEnabled(const std::vector<PortSwitch>& switches) override;
+    void AddProgram(const std::string& path) override;
+    void RemoveProgram(const std::string& path) override;
+    void SetProgramsEnabled(const std::vector<ProgramSwitch>& switches) override;
+    std::string ExceptionListXml() override;
     // Gives our program services the ports their programs listen on now; the refresh thread
     // does this every refresh interval.
     void Refresh();
@@ -65,9 +65,9 @@ private:
     std::vector<Program> Programs(const std::vector<std::string>& zones);
     void SetZoneItem(const std::vector<std::string>& zones, ZoneItemKind kind, const std::string& item, bool in);
     void SetZoneService(const std::vector<std::string>& zones, const std::string& service, bool in);
-    void SetPortRecord(const nftables::PortKey& key, const std::string& name, const std::string& scope, bool kept);
+    void SetPortRecord(const PortKey& key, const std::string& name, const std::string& scope, bool kept);
     void SetRichRule(const std::vector<std::string>& zones, const std::string& rule, bool in);
-    void OpenPort(const std::vector<std::string>& zones, const nftables::PortKey& key, const std::string& scope);
+    void OpenPort(const std::vector<std::string>& zones, const PortKey& key, const std::string& scope);
     void ClosePort(const std::vector<std::string>& zones, const Row& row);
     void UpdateServicePorts(const std::string& name, const std::vector<std::pair<std::string, std::string>>& ports);
     std::vector<std::pair<std::string, std::string>> ProgramPorts(const std::string& path);

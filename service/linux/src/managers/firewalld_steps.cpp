@@ -21,8 +21,6 @@ constexpr const char* kRuntimeKeys[] = {"services", "ports", "icmp_blocks", "mas
                                         "forward"};
 constexpr const char* kBindingKeys[] = {"interfaces", "sources"};
 
-bool Says(const CommandError& error, const char* code) { return std::string(error.what()).find(code) != std::string::npos; }
-
 bool IsBindingKey(const std::string& key) {
     return std::find(std::begin(kBindingKeys), std::end(kBindingKeys), key) != std::end(kBindingKeys);
 }
@@ -260,10 +258,9 @@ void FirewalldSteps::Call(const ZoneItem& item, bool present) {
     else parameters = present ? g_variant_new("(ssi)", zone, name.c_str(), 0) : g_variant_new("(ss)", zone, name.c_str());
     try {
         m_bus.Call(item.permanent ? FirewalldConfigZone(ZonePath(item.zone)) : FirewalldZones(), method.c_str(), parameters);
-    } catch (const NoAnswer&) {
-        throw;
-    } catch (const CommandError& error) {
-        if (!Says(error, "ALREADY_ENABLED") && !Says(error, "NOT_ENABLED")) throw;
+    } catch (const BusError& error) {
+        const std::string code = error.FirewalldCode();
+        if (code != "ALREADY_ENABLED" && code != "NOT_ENABLED") throw;
     }
 }
 
@@ -273,10 +270,8 @@ std::optional<std::string> FirewalldSteps::ServicePath(const std::string& name, 
         const gchar* text = nullptr;
         g_variant_get(path.get(), "(&o)", &text);
         return std::string(text);
-    } catch (const NoAnswer&) {
-        throw;
-    } catch (const CommandError& error) {
-        if (Says(error, "INVALID_SERVICE")) return std::nullopt;
+    } catch (const BusError& error) {
+        if (error.FirewalldCode() == "INVALID_SERVICE") return std::nullopt;
         throw;
     }
 }
@@ -370,10 +365,8 @@ void FirewalldSteps::RestoreRuntime(const nlohmann::json& zones) {
 void FirewalldSteps::SetRuntime(const std::string& zone, GVariant* settings) {
     try {
         m_bus.Call(FirewalldZones(), "setZoneSettings2", g_variant_new("(s@a{sv})", zone.c_str(), settings));
-    } catch (const NoAnswer&) {
-        throw;
-    } catch (const CommandError& error) {
-        if (!Says(error, "INVALID_ZONE")) throw;  // a zone the reload removed
+    } catch (const BusError& error) {
+        if (error.FirewalldCode() != "INVALID_ZONE") throw;  // a zone the reload removed
     }
 }
 

@@ -74,6 +74,16 @@ ManagerChoice ChooseManagers(BusConnection* bus, const ChoiceSettings& settings)
     return choice;
 }
 
+Owner OwnerOf(const ManagerChoice& choice, Concern concern) {
+    switch (concern) {
+        case Concern::Addressing: return choice.addressing;
+        case Concern::Dns: return choice.dns;
+        case Concern::Monitor: return Owner::Kernel;  // no manager measures traffic
+        case Concern::Firewall: return choice.firewall;
+    }
+    return Owner::Kernel;
+}
+
 std::string ChoiceText(const ManagerChoice& choice) {
     return std::string("addressing: ") + OwnerName(choice.addressing) + ", DNS: " + OwnerName(choice.dns) +
            ", firewall: " + OwnerName(choice.firewall);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "bus_connection.h"
+#include "service/command_table.h"
 
 namespace service::linux_system::managers {
 
@@ -22,6 +23,9 @@ struct ChoiceSettings {
     std::filesystem::path resolverFile = "/etc/resolv.conf";
     std::filesystem::path ufwConfig = "/etc/ufw/ufw.conf";
 };
+
+// Who answers the commands of the concern (the command table's).
+Owner OwnerOf(const ManagerChoice& choice, Concern concern);
 
 // Throws CommandError for a setting that is neither auto nor kernel. bus may be null (no bus).
 ManagerChoice ChooseManagers(BusConnection* bus, const ChoiceSettings& settings);

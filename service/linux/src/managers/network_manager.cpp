@@ -68,10 +68,8 @@ NmDevice NetworkManager::DeviceNamed(const std::string& name) {
         const gchar* found = nullptr;
         g_variant_get(reply.get(), "(&o)", &found);
         path = found;
-    } catch (const NotAuthorized&) {
-        throw;
-    } catch (const CommandError& error) {
-        if (std::string(error.what()).find("No device found") == std::string::npos) throw;
+    } catch (const BusError& error) {
+        if (error.ErrorName() != kNmUnknownDeviceError) throw;
         throw CommandError(unknown);
     }
     NmDevice device = Read(path);

@@ -16,46 +16,19 @@
 #include <vector>
 
 #include "files/file_lock.h"
-#include "service/firewall_params.h"
+#include "service/firewall_owner.h"
 
 namespace service::nftables {
 
-// The page's terms, read by service/firewall_params.h.
+// The page's terms (service/firewall_params.h) and the exceptions as every keeper of the firewall
+// holds them (service/firewall_exceptions.h).
+using service::ListeningSocket;
+using service::PortException;
 using service::PortKey;
 using service::PortSwitch;
+using service::ProgramException;
 using service::ProgramSwitch;
 using service::Protocol;
-
-// Scopes: "*" (any computer), "LocalSubNet" (any letter case: the networks of the machine's
-// adapters) or a comma-separated list of addresses and networks ("192.0.2.7,198.51.100.0/24",
-// "2001:db8::/64", "192.0.2.0/255.255.255.0"), which may name LocalSubNet too.
-struct PortException {
-    uint16_t port = 0;
-    Protocol protocol = Protocol::Tcp;
-    std::string name;
-    std::string scope = "*";
-    bool enabled = true;
-
-    friend bool operator==(const PortException&, const PortException&) = default;
-};
-
-// Linux cannot match a packet to a program's path: a program exception opens the ports on which
-// processes of that program listen, looked at again while the firewall is open.
-struct ProgramException {
-    std::string path;
-    std::string name;
-    std::string scope = "*";
-    bool enabled = true;
-
-    friend bool operator==(const ProgramException&, const ProgramException&) = default;
-};
-
-// A socket waiting for traffic (TCP listening, UDP bound without a peer) and its program's path.
-struct ListeningSocket {
-    Protocol protocol = Protocol::Tcp;
-    uint16_t port = 0;
-    std::string programPath;
-};
 
 struct FirewallOptions {
     std::filesystem::path stateFile = "/var/lib/netpages/firewall.json";
@@ -71,10 +44,10 @@ struct FirewallOptions {
 // Every change throws CommandError with the reason (nftables' own text where it refused, or another
 // session holding the lock longer than lockWait) and then has changed nothing, neither the kernel
 // nor the state file.
-class Firewall {
+class Firewall : public FirewallOwner {
 public:
     explicit Firewall(FirewallOptions options = {});
-    ~Firewall();
+    ~Firewall() override;
     Firewall(const Firewall&) = delete;
     Firewall& operator=(const Firewall&) = delete;
 
@@ -84,18 +57,16 @@ public:
     // Stops looking at program ports; the table stays as it is.
     void Close();
 
-    // WINDOWSFIREWALLISON, from the kernel: the table's input chain drops by policy.
-    bool IsOn();
-    void SetEnabled(bool on);                                        // ENABLE, DISABLE
-    void AddPort(const PortException& exception);                    // PORTADD
-    void RemovePort(const PortKey& key);                             // PORTREMOVE
-    void SetPortsEnabled(const std::vector<PortSwitch>& switches);   // PORTENABLE, all or none
-    void AddProgram(const std::string& path);                        // APPADD: enabled, scope any
-    void RemoveProgram(const std::string& path);                     // APPREMOVE
-    void SetProgramsEnabled(const std::vector<ProgramSwitch>& switches);  // APPENABLE, all or none
-    // WINDOWSFIREWALLGETEXCEPTION: Apps (Path, Scope, Action, Name) then Ports (Port, Protocol,
-    // Scope, Action, Name), in the order they were added.
-    std::string ExceptionListXml();
+    // From the kernel: the table's input chain drops by policy.
+    bool IsOn() override;
+    void SetEnabled(bool on) override;
+    void AddPort(const PortException& exception) override;
+    void RemovePort(const PortKey& key) override;
+    void SetPortsEnabled(const std::vector<PortSwitch>& switches) override;
+    void AddProgram(const std::string& path) override;
+    void RemoveProgram(const std::string& path) override;
+    void SetProgramsEnabled(const std::vector<ProgramSwitch>& switches) override;
+    std::string ExceptionListXml() override;
 
     // Looks at program ports and local subnets now and rebuilds the table if they changed; the
     // firewall's thread does this every refreshInterval.

@@ -1,0 +1,22 @@
+#include "kernel_owners.h"
+
+namespace service::linux_system {
+
+std::string KernelAddressing::AdapterConfigAnswer() {
+    const AddressingFacts facts{m_serversOf, [this](const std::string& adapter, int index) {
+                                    return m_addressing.DhcpClientServes(adapter, index);
+                                }};
+    return linux_system::AdapterConfigAnswer(ReadAdapters(), facts, m_roots);
+}
+
+std::string KernelAddressing::DhcpAnswer(const std::string& adapter) {
+    return linux_system::DhcpAnswer(ReadAdapters(), adapter, m_roots);
+}
+
+std::string KernelAddressing::ConnectionAnswer(const ConnectionQuery& query, bool firewallOn) {
+    return linux_system::ConnectionAnswer(ReadAdapters(), query, firewallOn, m_roots);
+}
+
+std::string KernelDns::DnsAnswer() { return linux_system::DnsAnswer(m_roots); }
+
+}  // namespace service::linux_system
