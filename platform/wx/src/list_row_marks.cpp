@@ -124,7 +124,7 @@ void RowMarks::Compare(const afx::Control& list, const ListRowOrder& order, Cloc
     for (const Seen& seen : m_seen) {
         const auto left = counts.find(seen.key);
         if ((left != counts.end() && seen.occurrence < left->second) || m_ghosts.size() >= kMostGhosts) continue;
-        m_ghosts.push_back({seen.cells, now, seen.shownRow});
+        m_ghosts.push_back({seen.key, seen.cells, now, seen.shownRow});
     }
     m_seen.clear();
     m_counts = std::move(counts);
@@ -173,6 +173,11 @@ void RowMarks::Remember(const afx::Control& list, const ListRowOrder& order, int
 const std::vector<CString>* RowMarks::GhostCells(int shownRow) const {
     const int ghost = m_shown.GhostAt(shownRow);
     return ghost >= 0 && static_cast<size_t>(ghost) < m_ghosts.size() ? &m_ghosts[static_cast<size_t>(ghost)].cells : nullptr;
+}
+
+uint64_t RowMarks::GhostKey(int shownRow) const {
+    const int ghost = m_shown.GhostAt(shownRow);
+    return ghost >= 0 && static_cast<size_t>(ghost) < m_ghosts.size() ? m_ghosts[static_cast<size_t>(ghost)].key : 0;
 }
 
 double RowMarks::NewFade(int modelRow, Clock::time_point now) const {

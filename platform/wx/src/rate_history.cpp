@@ -1,0 +1,166 @@
+#include "wxui/rate_history.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "wxui/list_sort_key.h"
+
+namespace wxui {
+namespace {
+
+constexpr double kSmallestRate = 0.01;  // KB/s: the page shows two decimals
+constexpr double kStepsPerDoubling = 8;
+
+double RateIn(const afx::ListRow& row, int column) {
+    if (column < 0 || static_cast<size_t>(column) >= row.cells.size()) return 0;
+    double rate = 0;
+    return ReadsAsNumber(row.cells[static_cast<size_t>(column)].str(), rate) && rate > 0 ? rate : 0;
+}
+
+// The old entries by key, open addressing; made only when rows moved.
+class KeyTable {
+public:
+    explicit KeyTable(const std::vector<RateHistory::Entry>& entries) : m_entries(entries) {
+        size_t size = 16;
+        while (size < 2 * entries.size()) size *= 2;
+        m_slots.assign(size, -1);
+        m_taken.assign(entries.size(), false);
+        for (size_t i = 0; i < entries.size(); ++i) {
+            size_t at = Home(entries[i].key);
+            while (m_slots[at] >= 0) at = (at + 1) & (m_slots.size() - 1);
+            m_slots[at] = static_cast<int>(i);
+        }
+    }
+    // The first old entry of the key not taken yet, taken now; -1 when none.
+    int Take(uint64_t key) {
+        for (size_t at = Home(key); m_slots[at] >= 0; at = (at + 1) & (m_slots.size() - 1)) {
+            const int index = m_slots[at];
+            if (m_entries[static_cast<size_t>(index)].key == key && !m_taken[static_cast<size_t>(index)]) {
+                m_taken[static_cast<size_t>(index)] = true;
+                return index;
+            }
+        }
+        return -1;
+    }
+    bool Taken(size_t index) const { return m_taken[index]; }
+
+private:
+    size_t Home(uint64_t key) const { return (key * 0x9e3779b97f4a7c15ULL >> 20) & (m_slots.size() - 1); }
+    const std::vector<RateHistory::Entry>& m_entries;
+    std::vector<int> m_slots;
+    std::vector<bool> m_taken;
+};
+
+}  // namespace
+
+uint8_t RateHistory::Code(double kbPerSecond) {
+    if (!(kbPerSecond >= kSmallestRate / 2)) return 0;
+    const double steps = std::round(std::log2(std::max(kbPerSecond, kSmallestRate) / kSmallestRate) * kStepsPerDoubling);
+    return static_cast<uint8_t>(1 + std::min(254.0, steps));
+}
+
+double RateHistory::Rate(uint8_t code) {
+    return code == 0 ? 0 : kSmallestRate * std::exp2((code - 1) / kStepsPerDoubling);
+}
+
+void RateHistory::Clear() {
+    m_started = false;
+    m_entries.clear();
+    m_entries.shrink_to_fit();
+    m_gone.clear();
+}
+
+uint32_t RateHistory::SlotAt(Clock::time_point now) const {
+    return static_cast<uint32_t>(std::max<Clock::rep>(0, (now - m_first) / kSlot));
+}
+
+void RateHistory::Write(Entry& entry, uint32_t slot, double down, double up) {
+    // Slots passed over since the last write had no traffic seen.
+    for (uint32_t passed = entry.lastSlot + 1; passed < slot && passed <= entry.lastSlot + kSlots; ++passed) {
+        entry.codes[2 * (passed % kSlots)] = 0;
+        entry.codes[2 * (passed % kSlots) + 1] = 0;
+    }
+    entry.lastSlot = std::max(entry.lastSlot, slot);
+    entry.codes[2 * (slot % kSlots)] = Code(down);
+    entry.codes[2 * (slot % kSlots) + 1] = Code(up);
+}
+
+// Gives each row the entry its connection had, where it had one; entries left over are gone.
+void RateHistory::Carry(std::vector<Entry>& next, const afx::Control& list) {
+    KeyTable table(m_entries);
+    next.resize(list.rows.size());
+    for (size_t i = 0; i < list.rows.size(); ++i) {
+        const uint64_t key = m_identity.KeyOf(list.rows[i]);
+        if (const int old = table.Take(key); old >= 0) {
+            next[i] = m_entries[static_cast<size_t>(old)];
+            continue;
+        }
+        const auto back = std::find_if(m_gone.begin(), m_gone.end(), [key](const Entry& gone) { return gone.key == key; });
+        if (back != m_gone.end()) {
+            next[i] = *back;
+            m_gone.erase(back);
+        } else {
+            next[i] = Entry{};
+            next[i].key = key;
+            next[i].lastSlot = SlotAt(m_last);
+        }
+    }
+    for (size_t i = 0; i < m_entries.size(); ++i)
+        if (!table.Taken(i)) m_gone.push_back(m_entries[i]);
+    while (m_gone.size() > kGoneKept) m_gone.pop_front();
+}
+
+void RateHistory::Sample(const afx::Control& list, const ConnectionColumns& columns, Clock::time_point now) {
+    if (!m_identity.Follow(list.columns, list.rows)) Clear();
+    if (!m_started) {
+        m_started = true;
+        m_first = m_last = now;
+    }
+    const double seconds = std::chrono::duration<double>(std::clamp<Clock::duration>(now - m_last, Clock::duration(0), kLongestInterval)).count();
+    // Mostly every row is where it was: the entries are then updated where they are.
+    bool inPlace = list.rows.size() == m_entries.size();
+    for (size_t i = 0; inPlace && i < list.rows.size(); ++i) inPlace = m_identity.KeyOf(list.rows[i]) == m_entries[i].key;
+    if (!inPlace) {
+        std::vector<Entry> next;
+        Carry(next, list);
+        m_entries = std::move(next);
+    }
+    const uint32_t slot = SlotAt(now);
+    for (size_t i = 0; i < list.rows.size(); ++i) {
+        const double down = RateIn(list.rows[i], columns.download), up = RateIn(list.rows[i], columns.upload);
+        Entry& entry = m_entries[i];
+        entry.downKB += down * seconds;
+        entry.upKB += up * seconds;
+        Write(entry, slot, down, up);
+    }
+    m_last = std::max(m_last, now);
+}
+
+const RateHistory::Entry* RateHistory::OfRow(int modelRow) const {
+    return modelRow >= 0 && static_cast<size_t>(modelRow) < m_entries.size() ? &m_entries[static_cast<size_t>(modelRow)] : nullptr;
+}
+
+const RateHistory::Entry* RateHistory::OfGone(uint64_t key) const {
+    for (auto gone = m_gone.rbegin(); gone != m_gone.rend(); ++gone)
+        if (gone->key == key) return &*gone;
+    return nullptr;
+}
+
+RateHistory::Rates RateHistory::RatesOf(const Entry& entry) const {
+    Rates rates;
+    const int64_t now = m_started ? SlotAt(m_last) : 0;
+    for (int i = 0; i < kSlots; ++i) {
+        const int64_t slot = now - (kSlots - 1) + i;
+        if (slot < 0 || slot > entry.lastSlot || slot + kSlots <= entry.lastSlot) continue;
+        const size_t at = 2 * static_cast<size_t>(slot % kSlots);
+        rates.down[static_cast<size_t>(i)] = Rate(entry.codes[at]);
+        rates.up[static_cast<size_t>(i)] = Rate(entry.codes[at + 1]);
+    }
+    return rates;
+}
+
+size_t RateHistory::BytesKept() const {
+    return sizeof(*this) + m_entries.capacity() * sizeof(Entry) + m_gone.size() * sizeof(Entry);
+}
+
+}  // namespace wxui
