@@ -88,8 +88,11 @@ std::string AsJson(const Table& table) {
         if (table.grouped) entry["program"] = row.program;
         rows.push_back(std::move(entry));
     }
-    const nlohmann::json document = {{"columns", Texts(table.titles, count)}, {"grouped", table.grouped}, {"rows", std::move(rows)}};
-    return document.dump(1) + "\n";
+    // A row a line: readable, and as compact as JSON gets.
+    std::string out = "{\"columns\": " + Texts(table.titles, count).dump() + ",\n \"grouped\": " + (table.grouped ? "true" : "false") +
+                      ",\n \"rows\": [";
+    for (size_t i = 0; i < rows.size(); ++i) out += (i ? ",\n  " : "\n  ") + rows[i].dump();
+    return out + (rows.empty() ? "]}\n" : "\n ]}\n");
 }
 
 std::string AsText(const Table& table, Format format) { return format == Format::Csv ? AsCsv(table) : AsJson(table); }

@@ -273,35 +273,61 @@ private:
     }
 
     int ViewColumns() const { return m_connection.HasRates() ? kViewColumns : 0; }
+    // The view's columns stand right after the rates they follow, where they are seen.
+    int ViewColumnsAt() const { return m_connection.HasRates() ? m_connection.upload + 1 : static_cast<int>(m_model.columns.size()); }
+    int ListColumnOf(int modelColumn) const { return modelColumn < ViewColumnsAt() ? modelColumn : modelColumn + ViewColumns(); }
 
-    // The view's own columns follow the page's: a narrow one for the history, the totals.
-    void ShowViewColumns() {
+    // What a column of the list shows: a model column, or one of the view's.
+    struct ShownColumn {
+        int model = -1;
+        int view = -1;
+    };
+    ShownColumn ShownColumnAt(long column) const {
+        const int at = ViewColumnsAt(), c = static_cast<int>(column);
+        if (c < at) return {c, -1};
+        if (c < at + ViewColumns()) return {-1, c - at};
+        return {c - ViewColumns(), -1};
+    }
+
+    struct ColumnLook {
+        wxString title;
+        int format = wxLIST_FORMAT_LEFT;
+        int width = 0;
+    };
+    // The view's own columns: a narrow one for the history, the totals.
+    std::vector<ColumnLook> ShownColumnLooks() const {
         static constexpr int kWidths[] = {64, 72, 72};
-        const long first = static_cast<long>(m_model.columns.size());
+        std::vector<ColumnLook> looks;
+        for (size_t i = 0; i < m_model.columns.size(); ++i)
+            looks.push_back({ToWx(m_model.columns[i].title), ListFormat(m_model.columns[i].format), 0});
+        std::vector<ColumnLook> view;
         for (int i = 0; i < ViewColumns(); ++i) {
             const wxString title = ToWx(ViewColumnTitle(static_cast<ViewColumn>(i)));
-            const int width = m_userWidths.WidthOf(static_cast<int>(first + i),
-                                                   std::max(kWidths[i], m_list->GetTextExtent(title).x + 2 * kHeaderTextMargin));
-            m_list->InsertColumn(first + i, title, i == kHistoryColumn ? wxLIST_FORMAT_LEFT : wxLIST_FORMAT_RIGHT, width);
+            view.push_back({title, i == kHistoryColumn ? wxLIST_FORMAT_LEFT : wxLIST_FORMAT_RIGHT,
+                            std::max(kWidths[i], m_list->GetTextExtent(title).x + 2 * kHeaderTextMargin)});
         }
+        looks.insert(looks.begin() + ViewColumnsAt(), view.begin(), view.end());
+        for (size_t i = 0; i < looks.size(); ++i) {
+            const ShownColumn shown = ShownColumnAt(static_cast<long>(i));
+            looks[i].width = m_userWidths.WidthOf(static_cast<int>(i), shown.model >= 0 ? ShownWidth(static_cast<size_t>(shown.model)) : looks[i].width);
+        }
+        return looks;
     }
 
     void ShowColumns() {
-        const auto& columns = m_model.columns;
-        m_userWidths.Follow(columns);
-        if (m_list->GetColumnCount() != static_cast<int>(columns.size()) + ViewColumns()) {
+        m_userWidths.Follow(m_model.columns);
+        const std::vector<ColumnLook> looks = ShownColumnLooks();
+        if (m_list->GetColumnCount() != static_cast<int>(looks.size())) {
             m_list->DeleteAllColumns();
-            for (size_t i = 0; i < columns.size(); ++i)
-                m_list->InsertColumn(static_cast<long>(i), ToWx(columns[i].title), ListFormat(columns[i].format), ShownWidth(i));
-            ShowViewColumns();
-            if (m_order.SortColumn() >= static_cast<int>(columns.size())) SortBy(-1, true);
+            for (size_t i = 0; i < looks.size(); ++i) m_list->InsertColumn(static_cast<long>(i), looks[i].title, looks[i].format, looks[i].width);
+            if (m_order.SortColumn() >= static_cast<int>(m_model.columns.size())) SortBy(-1, true);
         } else {
-            for (size_t i = 0; i < columns.size(); ++i) {
+            for (size_t i = 0; i < looks.size(); ++i) {
                 wxListItem column;
                 column.SetMask(wxLIST_MASK_TEXT | wxLIST_MASK_WIDTH | wxLIST_MASK_FORMAT);
-                column.SetText(ToWx(columns[i].title));
-                column.SetWidth(ShownWidth(i));
-                column.SetAlign(static_cast<wxListColumnFormat>(ListFormat(columns[i].format)));
+                column.SetText(looks[i].title);
+                column.SetWidth(looks[i].width);
+                column.SetAlign(static_cast<wxListColumnFormat>(looks[i].format));
                 m_list->SetColumn(static_cast<long>(i), column);
             }
         }
@@ -421,24 +447,25 @@ private:
         return row.modelRow < 0 ? &row : nullptr;
     }
 
-    wxString CellText(long shown, long column) const override {
-        const size_t columns = m_model.columns.size();
+    wxString CellText(long shown, long listColumn) const override {
+        const ShownColumn column = ShownColumnAt(listColumn);
         if (const GroupedRow* program = ProgramRowAt(shown)) {
             const auto& cells = m_groups.Groups()[static_cast<size_t>(program->group)].cells;
-            if (column < 0 || static_cast<size_t>(column) >= cells.size()) return {};
-            const wxString text = ToWx(cells[static_cast<size_t>(column)]);
-            return column == 0 ? (m_groups.Expanded(program->group) ? L"\u25BE " : L"\u25B8 ") + text : text;
+            const size_t at = column.view >= 0 ? m_model.columns.size() + static_cast<size_t>(column.view) : static_cast<size_t>(column.model);
+            if (column.model < 0 && column.view < 0) return {};
+            const wxString text = at < cells.size() ? ToWx(cells[at]) : wxString();
+            return column.model == 0 ? (m_groups.Expanded(program->group) ? L"\u25BE " : L"\u25B8 ") + text : text;
         }
         const int row = ModelRowAt(shown);
         const bool known = row >= 0 && static_cast<size_t>(row) < m_model.rows.size();
-        if (column >= 0 && static_cast<size_t>(column) >= columns) {
+        if (column.view >= 0) {
             const RateHistory::Entry* entry = known ? m_history.OfRow(row) : m_history.OfGone(m_grouped ? 0 : m_marks.GhostKey(static_cast<int>(shown)));
-            return ToWx(ViewColumnText(m_history, entry, static_cast<ViewColumn>(static_cast<size_t>(column) - columns)));
+            return ToWx(ViewColumnText(m_history, entry, static_cast<ViewColumn>(column.view)));
         }
         const std::vector<CString>* cells = known ? &m_model.rows[static_cast<size_t>(row)].cells
                                                   : (m_grouped ? nullptr : m_marks.GhostCells(static_cast<int>(shown)));
-        if (!cells || column < 0 || column >= static_cast<long>(cells->size())) return {};
-        return ToWx((*cells)[static_cast<size_t>(column)]);
+        if (!cells || column.model < 0 || column.model >= static_cast<int>(cells->size())) return {};
+        return ToWx((*cells)[static_cast<size_t>(column.model)]);
     }
 
     // New rows on a background that fades into the list's; ghost rows in grey that fades too;
@@ -533,8 +560,6 @@ private:
     }
 
     void SortBy(int column, bool ascending) {
-        // The view's own columns are not the model's cells: the order cannot sort by them.
-        if (column >= static_cast<int>(m_model.columns.size())) return;
         m_order.SortBy(column, ascending);
         m_marks.Forget();
         ShowSortIndicator();
@@ -542,8 +567,8 @@ private:
     }
 
     void ShowSortIndicator() {
-        if (m_order.SortColumn() >= 0 && m_order.SortColumn() < m_list->GetColumnCount())
-            m_list->ShowSortIndicator(m_order.SortColumn(), m_order.Ascending());
+        if (m_order.SortColumn() >= 0 && ListColumnOf(m_order.SortColumn()) < m_list->GetColumnCount())
+            m_list->ShowSortIndicator(ListColumnOf(m_order.SortColumn()), m_order.Ascending());
         else
             m_list->RemoveSortIndicator();
     }
@@ -586,8 +611,9 @@ private:
 
     void OnColumnClick(wxListEvent& event) {
         Flush();
-        const int column = event.GetColumn();
-        if (column < 0) return;
+        // The view's own columns are not the model's cells: the order does not sort by them.
+        const int column = ShownColumnAt(event.GetColumn()).model;
+        if (event.GetColumn() < 0 || column < 0) return;
         SortBy(column, column == m_order.SortColumn() ? !m_order.Ascending() : true);
     }
 
