@@ -38,8 +38,9 @@ TEST(MarkColours, KeepTheirContrastUnderEveryTheme) {
         // Marks stay marks: a new row's background differs from the list's, a gone row's text
         // from the others' where the theme leaves room between its text and 4.5:1.
         EXPECT_NE(colours.NewBackground(0), theme.background) << theme.name;
-        if (wxui::ContrastRatio(colours.text, theme.background) > 2 * wxui::kLeastContrast)
+        if (wxui::ContrastRatio(colours.text, theme.background) > 2 * wxui::kLeastContrast) {
             EXPECT_NE(colours.GoneText(1), colours.text) << theme.name;
+        }
     }
 }
 
