@@ -142,6 +142,20 @@ TEST_F(RateHistoryTest, ConnectionsKeepTheirHistoryWhereverThePagePutsThem) {
     EXPECT_EQ(m_history.OfGone(ssh), nullptr);
 }
 
+// An entry names its slot by 16 bits: a connection back after 2^16 slots and one more (three
+// days) has no history from before, only its totals.
+TEST_F(RateHistoryTest, AConnectionBackAfterDaysHasItsTotalsAndNoOldHistory) {
+    Update(Connections({kSsh, kWeb}), 0);
+    Update(Connections({kSsh, kWeb}), 4);
+    Update(Connections({kWeb}), 8);
+    const afx::Control back = Connections({kSsh, WithRates(kWeb, u"", u"")});
+    Update(back, 4 * (65536 + 1));
+    EXPECT_DOUBLE_EQ(Of(back, 0).downKB, 2.0 * 4 + 2.0 * 8);
+    const wxui::RateHistory::Rates rates = m_history.RatesOf(Of(back, 0));
+    for (size_t slot = 0; slot + 1 < 15; ++slot) EXPECT_EQ(rates.down[slot], 0) << slot;
+    EXPECT_EQ(wxui::Sparkline(m_history.RatesOf(Of(back, 1))), CString());
+}
+
 TEST_F(RateHistoryTest, EqualRowsCountOneByOne) {
     Update(Connections({kSsh, kSsh}), 0);
     Update(Connections({kSsh, kSsh}), 4);

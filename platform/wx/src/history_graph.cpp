@@ -4,7 +4,6 @@
 
 #include <wx/dcbuffer.h>
 
-#include "afx/window_system.h"
 #include "wxui/program_groups.h"
 #include "wxui/text.h"
 
@@ -14,7 +13,7 @@ namespace {
 constexpr int kMargin = 2;
 
 wxString Legend(const RateHistory::Rates& rates, double peak) {
-    const bool chinese = afx::CurrentTextLanguage().str().starts_with(u"zh");
+    const bool chinese = PagesSpeakChinese();
     const auto rate = [](double value) { return ToWx(RateText(value).IsEmpty() ? CString(u"0.00") : RateText(value)); };
     return wxString::Format(chinese ? L"\u2193 %s  \u2191 %s KB/s  (60 秒, 峰值 %s)" : L"\u2193 %s  \u2191 %s KB/s  (60 s, peak %s)",
                             rate(rates.down.back()), rate(rates.up.back()), rate(peak));

@@ -2,12 +2,10 @@
 
 #include <algorithm>
 
-#include "afx/window_system.h"
+#include "wxui/text.h"
 
 namespace wxui {
 namespace {
-
-bool Chinese() { return afx::CurrentTextLanguage().str().starts_with(u"zh"); }
 
 std::vector<CString> ConnectionCells(const afx::Control& list, const RateHistory& history, int row) {
     std::vector<CString> cells = list.rows[static_cast<size_t>(row)].cells;
@@ -22,9 +20,9 @@ std::vector<CString> ConnectionCells(const afx::Control& list, const RateHistory
 
 CString ViewColumnTitle(ViewColumn column) {
     switch (column) {
-        case kHistoryColumn: return Chinese() ? CString(u"历史") : CString(u"History");
-        case kDownloadedColumn: return Chinese() ? CString(u"已下载") : CString(u"Downloaded");
-        default: return Chinese() ? CString(u"已上传") : CString(u"Uploaded");
+        case kHistoryColumn: return PagesSpeakChinese() ? CString(u"历史") : CString(u"History");
+        case kDownloadedColumn: return PagesSpeakChinese() ? CString(u"已下载") : CString(u"Downloaded");
+        default: return PagesSpeakChinese() ? CString(u"已上传") : CString(u"Uploaded");
     }
 }
 

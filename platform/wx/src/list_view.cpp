@@ -74,8 +74,6 @@ constexpr int kLeastGraphHeight = 10;
 constexpr int kMenuGroup = wxID_HIGHEST + 1;
 constexpr int kMenuExport = wxID_HIGHEST + 2;
 
-bool Chinese() { return afx::CurrentTextLanguage().str().starts_with(u"zh"); }
-
 int ListFormat(int format) {
     switch (format & 0x3) {
         case 1: return wxLIST_FORMAT_RIGHT;
@@ -597,7 +595,7 @@ private:
             return;
         afx::MessageBoxRequest box;
         box.owner = &Page();
-        box.text = FromUtf8((Chinese() ? "无法导出：" : "Could not export: ") + error);
+        box.text = FromUtf8((PagesSpeakChinese() ? "无法导出：" : "Could not export: ") + error);
         box.type = MB_OK | MB_ICONHAND;
         afx::CurrentWindowSystem().MessageBox(box);
     }
@@ -666,11 +664,11 @@ private:
         menu.Enable(wxID_COPY, !SelectedModelRows().empty());
         menu.Bind(wxEVT_MENU, [this](wxCommandEvent&) { CopySelectedRows(); }, wxID_COPY);
         if (m_connection.HasProgram()) {
-            menu.AppendCheckItem(kMenuGroup, Chinese() ? L"按程序分组" : L"Group by program");
+            menu.AppendCheckItem(kMenuGroup, PagesSpeakChinese() ? L"按程序分组" : L"Group by program");
             menu.Check(kMenuGroup, m_grouped);
             menu.Bind(wxEVT_MENU, [this](wxCommandEvent&) { SetGrouped(!m_grouped); }, kMenuGroup);
         }
-        menu.Append(kMenuExport, (Chinese() ? L"导出...\tCtrl+S" : L"Export...\tCtrl+S"));
+        menu.Append(kMenuExport, (PagesSpeakChinese() ? L"导出...\tCtrl+S" : L"Export...\tCtrl+S"));
         menu.Bind(wxEVT_MENU, [this](wxCommandEvent&) { Export(); }, kMenuExport);
         m_list->InputWindow()->PopupMenu(&menu, event.GetPosition());
     }

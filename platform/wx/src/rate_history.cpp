@@ -8,6 +8,8 @@
 namespace wxui {
 namespace {
 
+static_assert(sizeof(RateHistory::Entry) == 56, "a row's history and totals in 56 bytes");
+
 constexpr double kSmallestRate = 0.01;  // KB/s: the page shows two decimals
 constexpr double kStepsPerDoubling = 8;
 
@@ -74,15 +76,35 @@ uint32_t RateHistory::SlotAt(Clock::time_point now) const {
     return static_cast<uint32_t>(std::max<Clock::rep>(0, (now - m_first) / kSlot));
 }
 
+uint32_t RateHistory::Behind(const Entry& entry, uint32_t slot) {
+    return std::min<uint32_t>(static_cast<uint16_t>(slot - entry.lastSlot), kSlots);
+}
+
 void RateHistory::Write(Entry& entry, uint32_t slot, double down, double up) {
     // Slots passed over since the last write had no traffic seen.
-    for (uint32_t passed = entry.lastSlot + 1; passed < slot && passed <= entry.lastSlot + kSlots; ++passed) {
-        entry.codes[2 * (passed % kSlots)] = 0;
-        entry.codes[2 * (passed % kSlots) + 1] = 0;
+    const uint32_t behind = Behind(entry, slot);
+    for (uint32_t passed = 1; passed < behind; ++passed) {
+        const uint32_t at = (slot - passed) % kSlots;
+        entry.codes[2 * at] = entry.codes[2 * at + 1] = 0;
     }
-    entry.lastSlot = std::max(entry.lastSlot, slot);
+    entry.lastSlot = static_cast<uint16_t>(slot);
     entry.codes[2 * (slot % kSlots)] = Code(down);
     entry.codes[2 * (slot % kSlots) + 1] = Code(up);
+}
+
+// A history that fell 15 slots behind is empty; its totals stay.
+void RateHistory::Age(uint32_t slot) {
+    const auto empty = [slot](Entry& entry) {
+        entry.codes.fill(0);
+        entry.lastSlot = static_cast<uint16_t>(slot - kSlots);
+    };
+    if (slot - SlotAt(m_last) >= kSlots)
+        for (Entry& entry : m_entries) empty(entry);
+    for (Gone& gone : m_gone)
+        if (slot - gone.slot >= kSlots) {
+            empty(gone.entry);
+            gone.slot = slot - kSlots;
+        }
 }
 
 // Gives each row the entry its connection had, where it had one; entries left over are gone.
@@ -95,18 +117,18 @@ void RateHistory::Carry(std::vector<Entry>& next, const afx::Control& list) {
             next[i] = m_entries[static_cast<size_t>(old)];
             continue;
         }
-        const auto back = std::find_if(m_gone.begin(), m_gone.end(), [key](const Entry& gone) { return gone.key == key; });
+        const auto back = std::find_if(m_gone.begin(), m_gone.end(), [key](const Gone& gone) { return gone.entry.key == key; });
         if (back != m_gone.end()) {
-            next[i] = *back;
+            next[i] = back->entry;
             m_gone.erase(back);
         } else {
             next[i] = Entry{};
             next[i].key = key;
-            next[i].lastSlot = SlotAt(m_last);
+            next[i].lastSlot = static_cast<uint16_t>(SlotAt(m_last));
         }
     }
     for (size_t i = 0; i < m_entries.size(); ++i)
-        if (!table.Taken(i)) m_gone.push_back(m_entries[i]);
+        if (!table.Taken(i)) m_gone.push_back({m_entries[i], SlotAt(m_last)});
     while (m_gone.size() > kGoneKept) m_gone.pop_front();
 }
 
@@ -117,6 +139,8 @@ void RateHistory::Sample(const afx::Control& list, const ConnectionColumns& colu
         m_first = m_last = now;
     }
     const double seconds = std::chrono::duration<double>(std::clamp<Clock::duration>(now - m_last, Clock::duration(0), kLongestInterval)).count();
+    const uint32_t slot = SlotAt(now);
+    Age(slot);
     // Mostly every row is where it was: the entries are then updated where they are.
     bool inPlace = list.rows.size() == m_entries.size();
     for (size_t i = 0; inPlace && i < list.rows.size(); ++i) inPlace = m_identity.KeyOf(list.rows[i]) == m_entries[i].key;
@@ -125,7 +149,6 @@ void RateHistory::Sample(const afx::Control& list, const ConnectionColumns& colu
         Carry(next, list);
         m_entries = std::move(next);
     }
-    const uint32_t slot = SlotAt(now);
     for (size_t i = 0; i < list.rows.size(); ++i) {
         const double down = RateIn(list.rows[i], columns.download), up = RateIn(list.rows[i], columns.upload);
         Entry& entry = m_entries[i];
@@ -142,25 +165,27 @@ const RateHistory::Entry* RateHistory::OfRow(int modelRow) const {
 
 const RateHistory::Entry* RateHistory::OfGone(uint64_t key) const {
     for (auto gone = m_gone.rbegin(); gone != m_gone.rend(); ++gone)
-        if (gone->key == key) return &*gone;
+        if (gone->entry.key == key) return &gone->entry;
     return nullptr;
 }
 
 RateHistory::Rates RateHistory::RatesOf(const Entry& entry) const {
     Rates rates;
-    const int64_t now = m_started ? SlotAt(m_last) : 0;
-    for (int i = 0; i < kSlots; ++i) {
-        const int64_t slot = now - (kSlots - 1) + i;
-        if (slot < 0 || slot > entry.lastSlot || slot + kSlots <= entry.lastSlot) continue;
-        const size_t at = 2 * static_cast<size_t>(slot % kSlots);
-        rates.down[static_cast<size_t>(i)] = Rate(entry.codes[at]);
-        rates.up[static_cast<size_t>(i)] = Rate(entry.codes[at + 1]);
+    const uint32_t now = m_started ? SlotAt(m_last) : 0;
+    const uint32_t behind = Behind(entry, now);
+    // Oldest first: the slot i stands for now - (kSlots - 1 - i); those after the entry's last
+    // slot saw nothing.
+    for (uint32_t age = behind; age < kSlots && age <= now; ++age) {
+        const size_t i = kSlots - 1 - age;
+        const size_t at = 2 * ((now - age) % kSlots);
+        rates.down[i] = Rate(entry.codes[at]);
+        rates.up[i] = Rate(entry.codes[at + 1]);
     }
     return rates;
 }
 
 size_t RateHistory::BytesKept() const {
-    return sizeof(*this) + m_entries.capacity() * sizeof(Entry) + m_gone.size() * sizeof(Entry);
+    return sizeof(*this) + m_entries.capacity() * sizeof(Entry) + m_gone.size() * sizeof(Gone);
 }
 
 }  // namespace wxui

@@ -5,8 +5,10 @@
 // final totals for a while (kGoneKept), for the greyed row that shows it going and in case it
 // comes back.
 //
-// A row costs one Entry (64 bytes): the 60 s are 15 slots of 4 s, the page's rate period, each
-// rate kept to 1 byte on a scale of eighths of a doubling from 0.01 KB/s (within 9 %).
+// A row costs one Entry (56 bytes): the 60 s are 15 slots of 4 s, the page's rate period, each
+// rate kept to 1 byte on a scale of eighths of a doubling from 0.01 KB/s (within 9 %). An entry
+// names its last slot by the slot count's low 16 bits; whatever falls 15 slots behind (after a
+// long pause, or gone that long) has its history emptied first, so that the count never laps it.
 #pragma once
 
 #include <array>
@@ -34,7 +36,7 @@ public:
     struct Entry {
         uint64_t key = 0;
         double downKB = 0, upKB = 0;  // totals
-        uint32_t lastSlot = 0;        // the slot written last, counted from the first sample
+        uint16_t lastSlot = 0;        // the slot written last, counted from the first sample, mod 2^16
         std::array<uint8_t, 2 * kSlots> codes{};  // download and upload per slot, a ring
     };
     // A connection's history, oldest first, KB/s; slots before it was seen are 0.
@@ -61,13 +63,20 @@ public:
 private:
     uint32_t SlotAt(Clock::time_point now) const;
     void Carry(std::vector<Entry>& next, const afx::Control& list);
+    // Slots from an entry's last one to slot, at most kSlots: older ones are all empty anyway.
+    static uint32_t Behind(const Entry& entry, uint32_t slot);
     static void Write(Entry& entry, uint32_t slot, double down, double up);
+    void Age(uint32_t slot);
 
     RowIdentity m_identity;
     bool m_started = false;
     Clock::time_point m_first{}, m_last{};
     std::vector<Entry> m_entries;  // per model row
-    std::deque<Entry> m_gone;      // newest last
+    struct Gone {
+        Entry entry;
+        uint32_t slot;  // its last, in full
+    };
+    std::deque<Gone> m_gone;       // newest last
 };
 
 }  // namespace wxui
