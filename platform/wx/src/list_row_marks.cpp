@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "wxui/text_hash.h"
+
 namespace wxui {
 namespace {
 
@@ -69,19 +71,13 @@ bool RowIdentity::Follow(const std::vector<afx::ListColumn>& columns, const std:
 }
 
 uint64_t RowIdentity::KeyOf(const afx::ListRow& row) const {
-    // FNV-1a over the cells' UTF-16 units, a separator after each cell.
-    uint64_t hash = 14695981039346656037ull;
-    const auto add = [&hash](char16_t unit) { hash = (hash ^ unit) * 1099511628211ull; };
-    const auto addCell = [&](size_t column) {
-        if (column < row.cells.size())
-            for (const char16_t unit : row.cells[column].str()) add(unit);
-        add(0xFFFF);
-    };
+    TextHash hash;
+    const auto addCell = [&](size_t column) { hash.Add(column < row.cells.size() ? std::u16string_view(row.cells[column].str()) : std::u16string_view()); };
     if (m_columns.empty())
         for (size_t column = 0; column < row.cells.size(); ++column) addCell(column);
     else
         for (const int column : m_columns) addCell(static_cast<size_t>(column));
-    return hash;
+    return hash.Value();
 }
 
 void RowMarks::Clear() {

@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "wxui/list_sort_key.h"
+#include "wxui/text_hash.h"
 
 namespace wxui {
 namespace {
@@ -16,12 +17,10 @@ const CString& CellOf(const afx::ListRow& row, int column) {
 }
 
 uint64_t ProgramKey(const CString& name, const CString& path) {
-    uint64_t hash = 14695981039346656037ull;
-    const auto add = [&hash](char16_t unit) { hash = (hash ^ unit) * 1099511628211ull; };
-    for (const char16_t unit : name.str()) add(unit);
-    add(0xFFFF);
-    for (const char16_t unit : path.str()) add(unit);
-    return hash;
+    TextHash hash;
+    hash.Add(name.str());
+    hash.Add(path.str());
+    return hash.Value();
 }
 
 CString Formatted(const char* format, double value) {

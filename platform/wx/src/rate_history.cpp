@@ -53,12 +53,22 @@ private:
     std::vector<bool> m_taken;
 };
 
+// The least rate of each code from 2 on: half a step below the code's own rate.
+const std::array<double, 254>& CodeThresholds() {
+    static const std::array<double, 254> thresholds = [] {
+        std::array<double, 254> table{};
+        for (size_t step = 1; step <= table.size(); ++step) table[step - 1] = kSmallestRate * std::exp2((static_cast<double>(step) - 0.5) / kStepsPerDoubling);
+        return table;
+    }();
+    return thresholds;
+}
+
 }  // namespace
 
 uint8_t RateHistory::Code(double kbPerSecond) {
     if (!(kbPerSecond >= kSmallestRate / 2)) return 0;
-    const double steps = std::round(std::log2(std::max(kbPerSecond, kSmallestRate) / kSmallestRate) * kStepsPerDoubling);
-    return static_cast<uint8_t>(1 + std::min(254.0, steps));
+    const auto& thresholds = CodeThresholds();
+    return static_cast<uint8_t>(1 + (std::upper_bound(thresholds.begin(), thresholds.end(), kbPerSecond) - thresholds.begin()));
 }
 
 double RateHistory::Rate(uint8_t code) {
@@ -108,11 +118,11 @@ void RateHistory::Age(uint32_t slot) {
 }
 
 // Gives each row the entry its connection had, where it had one; entries left over are gone.
-void RateHistory::Carry(std::vector<Entry>& next, const afx::Control& list) {
+void RateHistory::Carry(std::vector<Entry>& next, const std::vector<uint64_t>& keys) {
     KeyTable table(m_entries);
-    next.resize(list.rows.size());
-    for (size_t i = 0; i < list.rows.size(); ++i) {
-        const uint64_t key = m_identity.KeyOf(list.rows[i]);
+    next.resize(keys.size());
+    for (size_t i = 0; i < keys.size(); ++i) {
+        const uint64_t key = keys[i];
         if (const int old = table.Take(key); old >= 0) {
             next[i] = m_entries[static_cast<size_t>(old)];
             continue;
@@ -141,20 +151,29 @@ void RateHistory::Sample(const afx::Control& list, const ConnectionColumns& colu
     const double seconds = std::chrono::duration<double>(std::clamp<Clock::duration>(now - m_last, Clock::duration(0), kLongestInterval)).count();
     const uint32_t slot = SlotAt(now);
     Age(slot);
+    // The rows are read once: the page has just written them, and a second walk would find fewer
+    // of them in the cache.
+    const size_t count = list.rows.size();
+    std::vector<uint64_t> keys(count);
+    std::vector<std::array<double, 2>> rates(count);
+    bool inPlace = count == m_entries.size();
+    for (size_t i = 0; i < count; ++i) {
+        const afx::ListRow& row = list.rows[i];
+        keys[i] = m_identity.KeyOf(row);
+        rates[i] = {RateIn(row, columns.download), RateIn(row, columns.upload)};
+        inPlace = inPlace && keys[i] == m_entries[i].key;
+    }
     // Mostly every row is where it was: the entries are then updated where they are.
-    bool inPlace = list.rows.size() == m_entries.size();
-    for (size_t i = 0; inPlace && i < list.rows.size(); ++i) inPlace = m_identity.KeyOf(list.rows[i]) == m_entries[i].key;
     if (!inPlace) {
         std::vector<Entry> next;
-        Carry(next, list);
+        Carry(next, keys);
         m_entries = std::move(next);
     }
-    for (size_t i = 0; i < list.rows.size(); ++i) {
-        const double down = RateIn(list.rows[i], columns.download), up = RateIn(list.rows[i], columns.upload);
+    for (size_t i = 0; i < count; ++i) {
         Entry& entry = m_entries[i];
-        entry.downKB += down * seconds;
-        entry.upKB += up * seconds;
-        Write(entry, slot, down, up);
+        entry.downKB += rates[i][0] * seconds;
+        entry.upKB += rates[i][1] * seconds;
+        Write(entry, slot, rates[i][0], rates[i][1]);
     }
     m_last = std::max(m_last, now);
 }

@@ -62,7 +62,7 @@ public:
 
 private:
     uint32_t SlotAt(Clock::time_point now) const;
-    void Carry(std::vector<Entry>& next, const afx::Control& list);
+    void Carry(std::vector<Entry>& next, const std::vector<uint64_t>& keys);
     // Slots from an entry's last one to slot, at most kSlots: older ones are all empty anyway.
     static uint32_t Behind(const Entry& entry, uint32_t slot);
     static void Write(Entry& entry, uint32_t slot, double down, double up);
