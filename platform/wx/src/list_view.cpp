@@ -292,9 +292,9 @@ private:
         int format = wxLIST_FORMAT_LEFT;
         int width = 0;
     };
-    // The view's own columns: a narrow one for the history, the totals.
+    // The view's own columns: a narrow one for the history, as wide as its blocks, the totals.
     std::vector<ColumnLook> ShownColumnLooks() const {
-        static constexpr int kWidths[] = {64, 72, 72};
+        const int kWidths[] = {m_list->GetTextExtent(wxString(RateHistory::kSlots, L'\u2588')).x + 2 * kHeaderTextMargin, 72, 72};
         std::vector<ColumnLook> looks;
         for (size_t i = 0; i < m_model.columns.size(); ++i)
             looks.push_back({ToWx(m_model.columns[i].title), ListFormat(m_model.columns[i].format), 0});
