@@ -343,6 +343,14 @@ TEST_F(ConnectionListTest, RowsKeepTheirHistoryGroupByProgramAndExportAsShown) {
     EXPECT_EQ(exported["rows"][1]["cells"][2], local);
     // The page's columns and the totals, no sparkline.
     EXPECT_EQ(exported["columns"].size(), ListModel().columns.size() + 2);
+
+    // Ungrouped again: every connection, as before.
+    choosing.StartOnce(400);
+    List().GetItemRect(1, row);
+    gui::RightClickAt(List(), wxPoint(row.x + 90, row.y + row.height / 2));
+    gui::Pump(300);
+    EXPECT_EQ(List().GetItemCount(), static_cast<int>(ListModel().rows.size()));
+    EXPECT_EQ(List().GetItemText(0, 0), "TCP");
 }
 
 }  // namespace

@@ -356,12 +356,11 @@ private:
         m_order.Update(m_model.rows);
         FollowConnectionColumns();
         if (m_connection.HasRates()) m_history.Sample(m_model, m_connection, now);
-        if (m_grouped) {
-            m_groups.Build(m_model, OrderRows(), m_connection, m_history, m_order.SortColumn(), m_order.Ascending());
-        } else {
-            m_marks.Compare(m_model, m_order, now);
-            if (m_marks.Fading() && !m_fade.IsRunning()) m_fade.Start(kFadeStepMs);
-        }
+        // The marks follow the rows while grouped too, unseen, so that they hold when the
+        // grouping ends.
+        m_marks.Compare(m_model, m_order, now);
+        if (m_marks.Fading() && !m_fade.IsRunning()) m_fade.Start(kFadeStepMs);
+        if (m_grouped) m_groups.Build(m_model, OrderRows(), m_connection, m_history, m_order.SortColumn(), m_order.Ascending());
         ShowCount();
         if (m_graph) m_graph->Refresh();
     }
@@ -513,7 +512,7 @@ private:
     // The rows a person sees are what the next comparison finds gone.
     void OnPaint(wxPaintEvent& event) {
         event.Skip();
-        if (m_pending == 0) m_marks.Remember(m_model, m_order, static_cast<int>(m_list->GetTopItem()), m_list->GetCountPerPage() + 1);
+        if (m_pending == 0 && !m_grouped) m_marks.Remember(m_model, m_order, static_cast<int>(m_list->GetTopItem()), m_list->GetCountPerPage() + 1);
     }
 
     void OnFadeStep(wxTimerEvent&) {
