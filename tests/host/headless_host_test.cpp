@@ -98,6 +98,7 @@ TEST_F(HeadlessHost, ABadArgumentFailsTheSessionWithItsLineNamed) {
         {"answer ok shut 5", "answer: \"shut\" is not open"},
         {"answer ok open", "answer: \"open\" needs its milliseconds"},
         {"file okay", "file: \"okay\" is not ok or cancel"},
+        {"export out.xml xml", "export: \"xml\" is not csv or json"},
     };
     for (const auto& c : cases) {
         const std::string actions = Write("bad.actions", std::string("show 0\n") + c.line + "\ndump\n");
@@ -116,6 +117,40 @@ TEST_F(HeadlessHost, EveryTextOfTheDumpIsUtf8) {
     ASSERT_EQ(dumps.size(), 3u);
     EXPECT_EQ(dumps[0]["label"], "\uFFFD\uFFFD");
     EXPECT_EQ(dumps[1]["label"], "caf\u00e9");
+}
+
+// The export writes the list as the dump shows it: the model's columns and rows in the page's order.
+TEST_F(HeadlessHost, ExportWritesTheListAsTheDumpShowsItOrRefusesWithTheReason) {
+    const std::string csv = (m_dir / "list.csv").string(), json = (m_dir / "list.json").string();
+    const HostRun run = Host(Write("export.actions", "show 1\nadvance 9000\nexport \"" + csv + "\" csv\nexport \"" + json +
+                                                         "\" json\ndump\n"));
+    ASSERT_EQ(run.status, 0) << run.err;
+    const nlohmann::json dumps = nlohmann::json::parse(run.out);
+    nlohmann::json list;
+    for (const auto& control : dumps[0]["pages"][1]["controls"])
+        if (control["kind"] == "listview") list = control;
+    ASSERT_GT(list["rows"].size(), 5u);
+    const nlohmann::json exported = nlohmann::json::parse(Slurp(json));
+    EXPECT_EQ(exported["grouped"], false);
+    ASSERT_EQ(exported["columns"].size(), list["columns"].size());
+    EXPECT_EQ(exported["columns"][1], list["columns"][1]["title"]);
+    ASSERT_EQ(exported["rows"].size(), list["rows"].size());
+    for (size_t i = 0; i < list["rows"].size(); ++i) EXPECT_EQ(exported["rows"][i]["cells"], list["rows"][i]["cells"]) << i;
+    std::istringstream lines(Slurp(csv));
+    std::string line;
+    size_t count = 0;
+    while (std::getline(lines, line)) ++count;
+    EXPECT_EQ(count, list["rows"].size() + 1);
+    const std::string first = list["columns"][0]["title"].get<std::string>() + ",";
+    EXPECT_EQ(Slurp(csv).substr(0, first.size()), first);
+
+    const std::string missing = (m_dir / "no-folder" / "list.csv").string();
+    const HostRun failed = Host(Write("fail.actions", "show 1\nexport \"" + missing + "\" csv\nshow 0\nexport \"" + csv + "\" csv\n"));
+    EXPECT_EQ(failed.status, 1);
+    const nlohmann::json end = nlohmann::json::parse(failed.out).back();
+    EXPECT_EQ(end["refused"], nlohmann::json::array({"line 2: export refused: " + missing + ": No such file or directory",
+                                                     "line 4: export refused: the page shows no list"}))
+        << end["refused"];
 }
 
 }  // namespace

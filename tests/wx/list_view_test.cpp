@@ -10,10 +10,20 @@
 #include <wx/timer.h>
 #include <wx/uiaction.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
 #include "gui_input.h"
 #include "module_sheet.h"
 #include "resources/resource_ids.h"
 #include "service/sim_backend.h"
+#include "wxui/list_export_table.h"
 
 namespace {
 
@@ -58,6 +68,17 @@ protected:
     std::string ModelRowText(int row) const {
         const auto& cells = ListModel().rows[static_cast<size_t>(row)].cells;
         return ToUtf8(cells[1]) + " " + ToUtf8(cells[2]) + " " + ToUtf8(cells[3]);
+    }
+    // The list's column with the view's title; -1 for none.
+    int ViewColumn(wxui::ViewColumn column) const {
+        const wxString title = wxString::FromUTF8(ToUtf8(wxui::ViewColumnTitle(column)));
+        for (int i = 0; i < List().GetColumnCount(); ++i) {
+            wxListItem item;
+            item.SetMask(wxLIST_MASK_TEXT);
+            List().GetColumn(i, item);
+            if (item.GetText() == title) return i;
+        }
+        return -1;
     }
     // The page rewrites its rows, as its timer does: the check box's click refreshes the list.
     void Refresh() {
@@ -189,6 +210,13 @@ TEST_F(ConnectionListTest, RowsThatComeAreHighlightedAndRowsThatGoFade) {
     for (int i = 0; i < List().GetItemCount(); ++i) greyed += List().GetItemTextColour(i).IsOk() && List().GetItemTextColour(i) != normal;
     EXPECT_GT(greyed, 0);
     EXPECT_EQ(List().GetItemCount(), before + greyed);
+    // A connection that went keeps its totals while it shows.
+    const int downloaded = ViewColumn(wxui::kDownloadedColumn);
+    ASSERT_GE(downloaded, 0);
+    for (int i = 0; i < List().GetItemCount(); ++i)
+        if (List().GetItemTextColour(i).IsOk() && List().GetItemTextColour(i) != normal) {
+            EXPECT_NE(List().GetItemText(i, downloaded), "") << i;
+        }
     SaveArtifact("connections-gone-rows");
     EXPECT_TRUE(gui::PumpUntil([&] { return List().GetItemCount() == before; }, 4000));
 }
@@ -241,6 +269,88 @@ TEST_F(ConnectionListTest, CtrlCAndTheContextMenuCopyTheSelectedRowsWithTheTitle
     EXPECT_TRUE(wxTheClipboard->GetData(fromMenu));
     wxTheClipboard->Close();
     EXPECT_EQ(fromMenu.GetText(), copied.GetText());
+}
+
+// What the view adds for connections: history and totals after the rates, the selected row's
+// history below the list, one row per program from the context menu, and the rows as shown
+// exported with Ctrl+S through the file dialog.
+TEST_F(ConnectionListTest, RowsKeepTheirHistoryGroupByProgramAndExportAsShown) {
+    const int history = ViewColumn(wxui::kHistoryColumn), downloaded = ViewColumn(wxui::kDownloadedColumn);
+    ASSERT_EQ(history, 7) << "right after the upload rate";
+    ASSERT_EQ(downloaded, 8);
+    EXPECT_EQ(List().GetColumnCount(), static_cast<int>(ListModel().columns.size()) + 3);
+    // A row with traffic: its total grows with the next rate update, its sparkline shows.
+    int busy = -1;
+    for (int i = 0; i < List().GetItemCount() && busy < 0; ++i)
+        if (!ListModel().rows[static_cast<size_t>(i)].cells[5].IsEmpty()) busy = i;
+    ASSERT_GE(busy, 0);
+    ASSERT_TRUE(gui::PumpUntil([&] { return List().GetItemText(busy, downloaded) != "0 B"; }, 10000));
+    EXPECT_NE(List().GetItemText(busy, history).Trim(), "");
+    gui::ClickRowText(List(), busy);
+    gui::Pump(300);
+    SaveArtifact("connections-history");
+
+    // Grouped: one row per program, opened by a click.
+    std::set<std::string> programs;
+    for (const afx::ListRow& row : ListModel().rows) programs.insert(ToUtf8(row.cells[1]) + "\t" + ToUtf8(row.cells[7]));
+    wxRect row;
+    List().GetItemRect(busy, row);
+    wxTimer choosing;
+    choosing.Bind(wxEVT_TIMER, [](wxTimerEvent&) {
+        wxUIActionSimulator input;
+        input.Char(WXK_DOWN);
+        input.Char(WXK_DOWN);
+        input.Char(WXK_RETURN);
+    });
+    choosing.StartOnce(400);
+    gui::RightClickAt(List(), wxPoint(row.x + 90, row.y + row.height / 2));
+    gui::Pump(300);
+    ASSERT_EQ(List().GetItemCount(), static_cast<int>(programs.size()));
+    EXPECT_TRUE(List().GetItemText(0, 0).StartsWith(L"\u25B8 "));
+    const long count = std::stol(List().GetItemText(0, 0).AfterFirst(' ').ToStdString());
+    gui::ClickRowText(List(), 0);
+    EXPECT_EQ(List().GetItemCount(), static_cast<int>(programs.size() + count));
+    EXPECT_TRUE(List().GetItemText(0, 0).StartsWith(L"\u25BE "));
+    EXPECT_EQ(List().GetItemText(1, 1), List().GetItemText(0, 1));
+    SaveArtifact("connections-grouped");
+
+    // Exported as shown.
+    const std::filesystem::path file = std::filesystem::temp_directory_path() / ("list_view_test." + std::to_string(getpid()) + ".json");
+    wxTimer typing;
+    typing.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        if (!m_windows.OpenDialog() || !m_windows.OpenDialog()->IsShownOnScreen()) return;
+        typing.Stop();
+        gui::Press('A', wxMOD_CONTROL);
+        gui::Type(file.string());
+        gui::Pump(300);
+        gui::Press(WXK_RETURN);
+    });
+    typing.Start(200);
+    gui::ClickRowText(List(), 1);
+    gui::Pump(100);
+    const size_t shown = static_cast<size_t>(List().GetItemCount());
+    const std::string local = List().GetItemText(1, 2).ToStdString();
+    gui::Press('S', wxMOD_CONTROL);
+    ASSERT_TRUE(gui::PumpUntil([&] { return std::filesystem::exists(file); }, 10000));
+    std::ifstream in(file);
+    const nlohmann::json exported = nlohmann::json::parse(in);
+    std::filesystem::remove(file);
+    EXPECT_EQ(exported["grouped"], true);
+    ASSERT_EQ(exported["rows"].size(), shown);
+    EXPECT_EQ(exported["rows"][0]["program"], true);
+    EXPECT_EQ(exported["rows"][0]["cells"][0], std::to_string(count));
+    EXPECT_EQ(exported["rows"][1]["program"], false);
+    EXPECT_EQ(exported["rows"][1]["cells"][2], local);
+    // The page's columns and the totals, no sparkline.
+    EXPECT_EQ(exported["columns"].size(), ListModel().columns.size() + 2);
+
+    // Ungrouped again: every connection, as before.
+    choosing.StartOnce(400);
+    List().GetItemRect(1, row);
+    gui::RightClickAt(List(), wxPoint(row.x + 90, row.y + row.height / 2));
+    gui::Pump(300);
+    EXPECT_EQ(List().GetItemCount(), static_cast<int>(ListModel().rows.size()));
+    EXPECT_EQ(List().GetItemText(0, 0), "TCP");
 }
 
 }  // namespace

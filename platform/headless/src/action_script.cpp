@@ -8,6 +8,7 @@
 
 #include "afx/input.h"
 #include "headless/state_dump.h"
+#include "list_export.h"
 
 namespace headless {
 namespace {
@@ -26,6 +27,7 @@ enum class Arg {
     Add,      // "add"
     Key,      // a list key: up, down, pageup, pagedown, home, end (each also with "shift+"), ctrl+a, delete
     Letter,   // one letter or digit, as pressed with Alt
+    Format,   // "csv" or "json"
 };
 
 struct Verb {
@@ -55,6 +57,7 @@ const std::map<std::string, Verb>& Verbs() {
         {"answer", {1, {Result, Open, Number}}},
         {"file", {1, {Button, Text}}},
         {"dump", {0, {Text}}},
+        {"export", {2, {Text, Format}}},
     };
     return verbs;
 }
@@ -142,6 +145,7 @@ std::string Refusal(Arg kind, const std::string& word) {
     case Arg::Button: return word == "ok" || word == "cancel" ? "" : "ok or cancel";
     case Arg::Open: return word == "open" ? "" : "open";
     case Arg::Add: return word == "add" ? "" : "add";
+    case Arg::Format: return table_export::FormatNamed(word) ? "" : "csv or json";
     case Arg::Letter: return word.size() == 1 && std::isalnum(static_cast<unsigned char>(word[0])) ? "" : "one letter or digit";
     case Arg::Key:
         return word == "delete" || ListKeyOf(word).known
@@ -283,6 +287,13 @@ json ActionScript::Run(afx::PropertySheet& sheet, HeadlessWindowSystem& system, 
             if (done) closed = CloseSheet(sheet, texts);
         }
         else if (action.verb == "dump") dump(action.args.empty() ? "line " + std::to_string(action.line) : action.args[0]);
+        else if (action.verb == "export") {
+            std::string error = "no page shown";
+            done = !closed && sheet.ActiveIndex() >= 0 &&
+                   ExportList(sheet.Page(sheet.ActiveIndex()), action.args[0], *table_export::FormatNamed(action.args[1]), error);
+            if (!done) refused.push_back("line " + std::to_string(action.line) + ": export refused: " + error);
+            continue;
+        }
         else done = sheet.ActiveIndex() >= 0 && Input(sheet.Page(sheet.ActiveIndex()), action);
         // A disabled or hidden control takes no input, as on a screen.
         if (!done) refused.push_back("line " + std::to_string(action.line) + ": " + action.verb + " refused");

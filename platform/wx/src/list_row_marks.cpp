@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "wxui/text_hash.h"
+
 namespace wxui {
 namespace {
 
@@ -69,19 +71,13 @@ bool RowIdentity::Follow(const std::vector<afx::ListColumn>& columns, const std:
 }
 
 uint64_t RowIdentity::KeyOf(const afx::ListRow& row) const {
-    // FNV-1a over the cells' UTF-16 units, a separator after each cell.
-    uint64_t hash = 14695981039346656037ull;
-    const auto add = [&hash](char16_t unit) { hash = (hash ^ unit) * 1099511628211ull; };
-    const auto addCell = [&](size_t column) {
-        if (column < row.cells.size())
-            for (const char16_t unit : row.cells[column].str()) add(unit);
-        add(0xFFFF);
-    };
+    TextHash hash;
+    const auto addCell = [&](size_t column) { hash.Add(column < row.cells.size() ? std::u16string_view(row.cells[column].str()) : std::u16string_view()); };
     if (m_columns.empty())
         for (size_t column = 0; column < row.cells.size(); ++column) addCell(column);
     else
         for (const int column : m_columns) addCell(static_cast<size_t>(column));
-    return hash;
+    return hash.Value();
 }
 
 void RowMarks::Clear() {
@@ -124,7 +120,7 @@ void RowMarks::Compare(const afx::Control& list, const ListRowOrder& order, Cloc
     for (const Seen& seen : m_seen) {
         const auto left = counts.find(seen.key);
         if ((left != counts.end() && seen.occurrence < left->second) || m_ghosts.size() >= kMostGhosts) continue;
-        m_ghosts.push_back({seen.cells, now, seen.shownRow});
+        m_ghosts.push_back({seen.key, seen.cells, now, seen.shownRow});
     }
     m_seen.clear();
     m_counts = std::move(counts);
@@ -173,6 +169,11 @@ void RowMarks::Remember(const afx::Control& list, const ListRowOrder& order, int
 const std::vector<CString>* RowMarks::GhostCells(int shownRow) const {
     const int ghost = m_shown.GhostAt(shownRow);
     return ghost >= 0 && static_cast<size_t>(ghost) < m_ghosts.size() ? &m_ghosts[static_cast<size_t>(ghost)].cells : nullptr;
+}
+
+uint64_t RowMarks::GhostKey(int shownRow) const {
+    const int ghost = m_shown.GhostAt(shownRow);
+    return ghost >= 0 && static_cast<size_t>(ghost) < m_ghosts.size() ? m_ghosts[static_cast<size_t>(ghost)].key : 0;
 }
 
 double RowMarks::NewFade(int modelRow, Clock::time_point now) const {

@@ -80,6 +80,8 @@ public:
 
     const ShownRows& Shown() const { return m_shown; }
     const std::vector<CString>* GhostCells(int shownRow) const;
+    // The identity of the row a ghost stands for; 0 for none.
+    uint64_t GhostKey(int shownRow) const;
     // How far a mark has faded, from 0 (just now) to 1; -1 without a mark.
     double NewFade(int modelRow, Clock::time_point now) const;
     double GhostFade(int shownRow, Clock::time_point now) const;
@@ -92,6 +94,7 @@ private:
         std::vector<CString> cells;
     };
     struct Ghost {
+        uint64_t key;
         std::vector<CString> cells;
         Clock::time_point gone;
         int shownRow;

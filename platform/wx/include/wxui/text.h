@@ -10,5 +10,8 @@ namespace wxui {
 
 wxString ToWx(const CString& text);
 CString FromWx(const wxString& text);
+// Whether the view's own few words (the list's menu and columns) are to be Chinese: the pages'
+// language is, or is not known, and the pages then speak their string table's Chinese.
+bool PagesSpeakChinese();
 
 }  // namespace wxui
