@@ -32,6 +32,10 @@ constexpr std::array kTable = {
     CommandInfo{Command::FirewallPortRemove, u"13012700", u"WINDOWSFIREWALLPORTREMOVE", u"FIREWALL_WINDOWSFIREWALLPORTREMOVE"},
     CommandInfo{Command::FirewallPortEnable, u"13012800", u"WINDOWSFIREWALLPORTENABLE", u"FIREWALL_WINDOWSFIREWALLPORTENABLE"},
     CommandInfo{Command::FirewallGetException, u"13012900", u"WINDOWSFIREWALLGETEXCEPTION", u"FIREWALL_WINDOWSFIREWALLGETEXCEPTION"},
+    CommandInfo{Command::ArmRollback, u"13013000", u"ARMROLLBACK", u"SAFEAPPLY_ARMROLLBACK"},
+    CommandInfo{Command::ExtendRollback, u"13013100", u"EXTENDROLLBACK", u"SAFEAPPLY_EXTENDROLLBACK"},
+    CommandInfo{Command::ConfirmChange, u"13013200", u"CONFIRMCHANGE", u"SAFEAPPLY_CONFIRMCHANGE"},
+    CommandInfo{Command::RevertChange, u"13013300", u"REVERTCHANGE", u"SAFEAPPLY_REVERTCHANGE"},
 };
 
 std::string Quoted(const CString& text) { return "\"" + ToUtf8(text) + "\""; }

@@ -22,6 +22,7 @@
 #include "service/firewall_params.h"
 #include "service/monitor_params.h"
 #include "service/params.h"
+#include "service/rollback_params.h"
 
 namespace service {
 
@@ -73,6 +74,10 @@ public:
     int Execute(const CommandRecord& record, CString& answer) override {
         try {
             const CommandInfo& info = ValidateRecord(record);
+            if (IsRollbackCommand(info.command)) {
+                answer += FromUtf8(m_managers.Rollback(info.command, Params::Parse(record.ParamText)));
+                return 0;
+            }
             // A manager's changes are authorized by polkit on the bus; our own check is the kernel path's.
             if (m_managers.Answers(info.command)) {
                 answer += FromUtf8(m_managers.Answer(info.command, Params::Parse(record.ParamText), [this] { return FirewallOn(); }));

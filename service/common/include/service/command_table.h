@@ -33,6 +33,11 @@ enum class Command {
     FirewallPortRemove,
     FirewallPortEnable,
     FirewallGetException,
+    // Beyond the pages' own: the host's rollback of a change it asks the person to keep.
+    ArmRollback,
+    ExtendRollback,
+    ConfirmChange,
+    RevertChange,
 };
 
 struct CommandInfo {

@@ -15,6 +15,7 @@
 #include "service/command_error.h"
 #include "service/addressing_params.h"
 #include "service/firewall_params.h"
+#include "service/rollback_params.h"
 
 namespace service::linux_system::managers {
 
@@ -155,6 +156,33 @@ std::string DesktopManagers::Answer(Command command, const Params& params, const
         throw CommandError("the firewall is managed by ufw, which netpages cannot change yet; use ufw itself (nothing was "
                            "changed)");
     throw CommandError("the command is not known to this backend");
+}
+
+std::string DesktopManagers::Rollback(Command command, const Params& params) {
+    EnsureChosen();
+    const bool networkManager = m_choiceError.empty() && m_choice.addressing == Owner::NetworkManager;
+    switch (command) {
+        case Command::ArmRollback: {
+            const RollbackRequest request = ReadRollbackRequest(params);
+            if (KindOf(request) == ChangeKind::Firewall)
+                return NotArmedAnswer("this machine cannot arm a rollback of its firewall yet");
+            if (!networkManager) return NotArmedAnswer("this machine cannot arm a rollback of its kernel's addressing yet");
+            return m_networkManagerChanges->ArmRollback(request.adapter, request.seconds);
+        }
+        case Command::ExtendRollback: {
+            const int64_t seconds = ReadRollbackSeconds(params);
+            if (!networkManager) throw CommandError("no rollback is armed");
+            m_networkManagerChanges->ExtendRollback(seconds);
+            return {};
+        }
+        case Command::ConfirmChange:
+            if (networkManager) m_networkManagerChanges->ConfirmChange();
+            return {};
+        case Command::RevertChange:
+            if (networkManager) m_networkManagerChanges->RevertChange();
+            return {};
+        default: throw CommandError("the command is not known to this backend");
+    }
 }
 
 std::string DesktopManagers::AddressingAnswer(Command command, const Params& params,

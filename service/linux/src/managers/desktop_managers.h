@@ -50,6 +50,9 @@ public:
     bool Answers(Command command);
     // The answer of a command that Answers(); throws CommandError with the manager's reason.
     std::string Answer(Command command, const Params& params, const std::function<bool()>& firewallOn);
+    // ARMROLLBACK and the commands after it: NetworkManager's checkpoint for an addressing change it
+    // makes; every other change answers that no rollback is armed (docs/safe-apply.md).
+    std::string Rollback(Command command, const Params& params);
     // An adapter's name servers from systemd-resolved, when it answers for DNS.
     std::optional<std::string> DnsServersOf(const std::string& adapter);
     // The firewall's state when a manager owns it.
