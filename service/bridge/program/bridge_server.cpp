@@ -66,6 +66,7 @@ private:
         answer.version = std::string(ProgramVersion());
         answer.backend = m_identity.backend;
         answer.machine = m_identity.machine;
+        answer.capabilities = {std::string(kRollbackCapability)};
         Write(answer);
     }
 

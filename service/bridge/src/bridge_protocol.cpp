@@ -2,6 +2,7 @@
 
 #include <array>
 #include <limits>
+#include <sstream>
 #include <utility>
 
 #include <nlohmann/json.hpp>
@@ -44,8 +45,9 @@ constexpr const char* kRecordNumber = "Number";
 constexpr const char* kRecordField = "record";
 
 // What a frame may hold: every field of every message, and the record's fields in an exec's.
-constexpr std::array<std::string_view, 11> kMessageFields{
-    "type", "id", "protocol", "version", "backend", "machine", "reason", "opened", kRecordField, "return", "answer"};
+constexpr std::array<std::string_view, 12> kMessageFields{
+    "type", "id", "protocol", "version", "backend", "machine", "capabilities", "reason", "opened", kRecordField, "return",
+    "answer"};
 constexpr std::array<std::string_view, kRecordTexts.size() + 1> kRecordFields = [] {
     std::array<std::string_view, kRecordTexts.size() + 1> names{};
     for (size_t i = 0; i < kRecordTexts.size(); ++i) names[i] = kRecordTexts[i].name;
@@ -103,6 +105,21 @@ MessageType TypeOf(const std::string& name) {
         if (text == name) return type;
     }
     throw ProtocolError("unknown message type \"" + name + "\"");
+}
+
+// Capabilities travel as one text, blank-separated: a client of protocol 1 that knows none passes
+// over a text field, where an array would break its greeting.
+std::string CapabilitiesText(const std::vector<std::string>& capabilities) {
+    std::string text;
+    for (const std::string& capability : capabilities) text += (text.empty() ? "" : " ") + capability;
+    return text;
+}
+
+std::vector<std::string> CapabilitiesOf(const std::string& text) {
+    std::vector<std::string> capabilities;
+    std::istringstream words(text);
+    for (std::string word; words >> word;) capabilities.push_back(word);
+    return capabilities;
 }
 
 bool CarriesId(MessageType type) { return type != MessageType::Hello && type != MessageType::Refused; }
@@ -163,6 +180,7 @@ std::string EncodeMessage(const Message& message) {
             object["version"] = message.version;
             if (!message.backend.empty()) object["backend"] = message.backend;
             if (!message.machine.empty()) object["machine"] = message.machine;
+            if (!message.capabilities.empty()) object["capabilities"] = CapabilitiesText(message.capabilities);
             break;
         case MessageType::Refused: object["reason"] = message.reason; break;
         case MessageType::Opened: object["opened"] = message.opened; break;
@@ -189,6 +207,7 @@ Message DecodeMessage(std::string_view payload) {
             message.version = TextOf(object, "version");
             if (object.contains("backend")) message.backend = TextOf(object, "backend");
             if (object.contains("machine")) message.machine = TextOf(object, "machine");
+            if (object.contains("capabilities")) message.capabilities = CapabilitiesOf(TextOf(object, "capabilities"));
             break;
         case MessageType::Refused: message.reason = TextOf(object, "reason"); break;
         case MessageType::Opened: message.opened = Field(object, "opened", json::value_t::boolean).get<bool>(); break;

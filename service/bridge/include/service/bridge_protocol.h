@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "service/command_record.h"
 
@@ -19,6 +20,9 @@ inline constexpr int kProtocolVersion = 1;
 // make either side hold gigabytes.
 inline constexpr size_t kMaxFrameBytes = 16 * 1024 * 1024;
 inline constexpr size_t kFrameHeaderBytes = 4;
+// What a bridge greets with beyond the protocol: it answers the rollback of a change a person is
+// asked to keep (ARMROLLBACK and the commands after it). An older bridge does not say so.
+inline constexpr std::string_view kRollbackCapability = "rollback";
 
 // The version of netpages that this bridge or client was built from.
 std::string_view ProgramVersion();
@@ -66,6 +70,7 @@ struct Message {
     std::string version;        // Hello
     std::string backend;        // Hello from the bridge: the backend that answers there
     std::string machine;        // Hello from the bridge: the host name of its machine
+    std::vector<std::string> capabilities;  // Hello from the bridge: what it does beyond the protocol (one blank-separated text on the wire)
     std::string reason;         // Refused
     bool opened = false;        // Opened
     CommandRecord record;       // Exec
