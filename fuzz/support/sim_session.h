@@ -73,6 +73,7 @@ inline void RequireAnswerShape(std::u16string_view name, const Reply& reply) {
     }
     case service::AnswerKind::State: Require(reply.answer == u"0" || reply.answer == u"1", "the state is 0 or 1"); break;
     case service::AnswerKind::Nothing: Require(reply.answer.IsEmpty(), "an action answers nothing on success"); break;
+    case service::AnswerKind::Text: break;
     }
 }
 

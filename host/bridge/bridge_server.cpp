@@ -66,7 +66,9 @@ private:
         answer.protocol = kProtocolVersion;
         answer.version = std::string(ProgramVersion());
         m_answerParts = Names(hello->capabilities, kAnswerPartsCapability);
-        if (m_answerParts) answer.capabilities = std::string(kAnswerPartsCapability);
+        // The rollback is this bridge's to answer whatever the client names.
+        answer.capabilities = std::string(kRollbackCapability);
+        if (m_answerParts) answer.capabilities += " " + std::string(kAnswerPartsCapability);
         answer.backend = m_identity.backend;
         answer.machine = m_identity.machine;
         Write(answer);

@@ -1,5 +1,6 @@
 #include "host_session.h"
 
+#include "change_question.h"
 #include "closing_failures.h"
 #include "sheet_texts.h"
 #include "service_notice_watch.h"
@@ -20,10 +21,12 @@ wxui::SheetWindow* HostSession::OpenSheet(wxui::WxWindowSystem& windows, const w
     auto* sheet = new wxui::SheetWindow(*m_sheet, windows, title, LoadSheetTexts());
     WatchServiceFailures(*sheet, m_machine);
     WatchFailuresWhileClosing();
+    InstallChangeQuestion(ReadConfirmPolicy());
     return sheet;
 }
 
 void HostSession::Close() {
+    UninstallChangeQuestion();
     m_sheet.reset();
     m_module.Unload();
 }

@@ -27,6 +27,7 @@
 #include <sstream>
 
 #include "afx/property_sheet.h"
+#include "change_question.h"
 #include "closing_failures.h"
 #include "command_line.h"
 #include "files/bounds.h"
@@ -158,6 +159,7 @@ int Run(int argc, char** argv) {
         std::fprintf(stderr, "netpages-headless: %s\n", error.c_str());
         return 2;
     }
+    InstallChangeQuestion(ReadConfirmPolicy());
     ModuleLoader module;
     if (!module.Load(options.module, error)) {
         std::fprintf(stderr, "netpages-headless: %s\n", error.c_str());
@@ -175,6 +177,7 @@ int Run(int argc, char** argv) {
         dumps = script.Run(sheet, windows, LoadSheetTexts(), [](nlohmann::json& dump) { dump["notice"] = ServiceNotice(); });
     }
     module.Unload();
+    UninstallChangeQuestion();
     const std::optional<std::string> unreachable = UnreachableReason();
     service::InstallBackend(nullptr);  // its clock is this session's, which ends here
     if (!options.host.empty()) {

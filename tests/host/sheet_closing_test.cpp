@@ -58,7 +58,10 @@ protected:
         std::istringstream log(Slurp(m_dir / "s.log"));
         for (std::string line; std::getline(log, line);) {
             const std::string name = json::parse(line)["record"]["CommandName"];
-            if (name.find("GET") == std::string::npos && name != "WINDOWSFIREWALLISON" && name.find("MONITOR") == std::string::npos)
+            // The rollback of a change the person is asked to keep is not a change of its own.
+            const bool rollback = name.find("ROLLBACK") != std::string::npos || name == "CONFIRMCHANGE" || name == "REVERTCHANGE";
+            if (name.find("GET") == std::string::npos && name != "WINDOWSFIREWALLISON" && name.find("MONITOR") == std::string::npos &&
+                !rollback)
                 session.commands.push_back(name);
         }
         session.err = Slurp(m_dir / "err");
@@ -97,7 +100,7 @@ TEST_F(SheetClosing, AskedOnlyAboutUnappliedChangesAndEachAnswerDoesWhatItSays) 
         std::vector<std::string> sent;
     } cases[] = {
         {"nothing pending", "show 0\nshow 1\nshow 2\nclose\n", true, 0, {}},
-        {"network: apply", kNetworkEdited + "answer yes\nclose\n", true, 1, {"REGSETIP", "SETNETWORKPARM"}},
+        {"network: apply", kNetworkEdited + "answer yes\nanswer keep\nclose\n", true, 1, {"REGSETIP", "SETNETWORKPARM"}},
         {"network: discard", kNetworkEdited + "answer no\nclose\n", true, 1, {}},
         {"network: go back", kNetworkEdited + "answer cancel\nclose\n", false, 1, {}},
         {"network: the page refuses the apply (no address)",
@@ -109,11 +112,11 @@ TEST_F(SheetClosing, AskedOnlyAboutUnappliedChangesAndEachAnswerDoesWhatItSays) 
         {"exceptions: go back", kExceptionTicked + "answer cancel\nclose\n", false, 1, {}},
         {"both firewall groups: one question, both applied", kFirewallChosenOff + "rowcheck 13019 6\nanswer yes\nclose\n", true, 1,
          {"WINDOWSFIREWALLDISABLE", "WINDOWSFIREWALLPORTENABLE"}},
-        {"two pages: applied and discarded in page order", kNetworkEdited + kFirewallChosenOff + "answer yes\nanswer no\nclose\n", true,
+        {"two pages: applied and discarded in page order", kNetworkEdited + kFirewallChosenOff + "answer yes\nanswer keep\nanswer no\nclose\n", true,
          2, {"REGSETIP", "SETNETWORKPARM"}},
         {"two pages: going back at the first asks no more", kNetworkEdited + kFirewallChosenOff + "answer cancel\nclose\n", false, 1,
          {}},
-        {"applied by the page's own button first", kNetworkEdited + "click 1\nclose\n", true, 0, {"REGSETIP", "SETNETWORKPARM"}},
+        {"applied by the page's own button first", kNetworkEdited + "answer keep\nclick 1\nclose\n", true, 0, {"REGSETIP", "SETNETWORKPARM"}},
     };
     for (const auto& c : cases) {
         const Session session = Run(c.actions + "dump\n");
@@ -190,7 +193,7 @@ TEST_F(SheetClosing, EnterPressesThePagesButtonForTheFocusedControl) {
         {"the program path: Add program", "show 2\ntype 13009 \"/usr/bin/ssh\"\nenter 13009\n", {"WINDOWSFIREWALLAPPADD"}, 2},
         {"the exception list: its OK", kExceptionTicked + "enter 13019\n", {"WINDOWSFIREWALLAPPENABLE"}, 2},
         {"the state radios: the General group's OK", kFirewallChosenOff + "enter 13008\n", {"WINDOWSFIREWALLDISABLE"}, 2},
-        {"an address in edit mode: OK", kNetworkEdited + "enter 13026\n", {"REGSETIP", "SETNETWORKPARM"}, 0},
+        {"an address in edit mode: OK", kNetworkEdited + "answer keep\nenter 13026\n", {"REGSETIP", "SETNETWORKPARM"}, 0},
     };
     for (const auto& c : cases) {
         const Session session = Run(c.actions + "dump\n");

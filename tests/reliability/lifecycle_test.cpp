@@ -15,6 +15,7 @@
 #include "base/debug_output.h"
 #include "afx/module_path.h"
 #include "afx/property_sheet.h"
+#include "change_question.h"
 #include "headless/action_script.h"
 #include "headless/headless_window_system.h"
 #include "service/backend.h"
@@ -51,6 +52,7 @@ nlohmann::json RunSession(void* module) {
     options.clock = [&windows] { return std::chrono::milliseconds(windows.Now()); };
     options.sleep = [&windows](std::chrono::milliseconds wait) { windows.Sleep(static_cast<UINT>(wait.count())); };
     service::InstallBackend(service::CreateSimBackend(std::move(options)));
+    InstallChangeQuestion(ConfirmPolicy{});  // as the hosts do: the examples keep their changes
 
     auto* getPages = reinterpret_cast<int (*)(CPtrList*)>(dlsym(module, "GetPropPageList"));
     EXPECT_NE(getPages, nullptr);
@@ -65,6 +67,7 @@ nlohmann::json RunSession(void* module) {
         afx::PropertySheet sheet(pages);
         dumps = script.Run(sheet, windows);
     }
+    UninstallChangeQuestion();
     service::InstallBackend(nullptr);
     return dumps;
 }

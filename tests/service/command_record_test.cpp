@@ -46,13 +46,14 @@ TEST(Params, RefusesMalformedTexts) {
 }
 
 TEST(CommandTable, NumbersFollowTheNamingRule) {
-    ASSERT_EQ(CommandTable().size(), 23u);
+    ASSERT_EQ(CommandTable().size(), 27u);
     for (const CommandInfo& info : CommandTable()) {
         EXPECT_EQ(info.number.substr(0, 4), u"1301");
         EXPECT_EQ(info.number.substr(6), u"00");
         EXPECT_EQ(FindCommand(info.name), &info);
         EXPECT_TRUE(info.tag.starts_with(u"NETMON_") || info.tag.starts_with(u"IPCONFIG_") ||
-                    info.tag == u"FIREWALL_" + std::u16string(info.name));
+                    info.tag == u"FIREWALL_" + std::u16string(info.name) ||
+                    info.tag == u"SAFEAPPLY_" + std::u16string(info.name));
     }
     EXPECT_EQ(FindCommand(u"initnetmonitor"), nullptr);
 }

@@ -16,6 +16,7 @@
 #include "peak_memory.h"
 #include "service/bridge_backend.h"
 #include "service/bridge_protocol.h"
+#include "service/rollback_params.h"
 #include "service/sim_backend.h"
 
 namespace service {
@@ -93,6 +94,30 @@ TEST(BridgeBackend, AnAnnouncedLengthCostsNoMemoryUntilItArrives) {
     });
     ASSERT_TRUE(grown) << "the refusal was not the one looked for, or the memory could not be measured";
     EXPECT_LT(*grown, kMaxAnswerUnits * sizeof(char16_t) / 4);
+}
+
+// A bridge that greets with the rollback capability answers the rollback commands there; one that
+// does not (an older bridge) is answered here that no rollback is armed, and is never sent one.
+TEST(BridgeBackend, ARollbackIsArmedOnlyWhereTheBridgeSaysItAnswersOne) {
+    const CommandRecord arm = RollbackRecord(Command::ArmRollback, ArmParamText({Command::FirewallDisable, "", 25}));
+    BridgeBackend current(SimBridge());
+    ASSERT_TRUE(current.Open());
+    EXPECT_TRUE(current.Peer().rollback);
+    EXPECT_EQ(Execute(current, arm).answer, "");
+    EXPECT_EQ(Execute(current, PageRecord(Command::FirewallDisable)).returned, 0);
+    EXPECT_EQ(Execute(current, RollbackRecord(Command::RevertChange)).returned, 0);
+    EXPECT_EQ(Execute(current, PageRecord(Command::FirewallIsOn)).answer, "1") << "taken back on the far side";
+
+    BridgeOptions options;
+    options.command = {kFakeBridge, "silent"};
+    options.peer = "old-machine";
+    options.timeout = std::chrono::milliseconds(1500);
+    BridgeBackend older(options);
+    const test::Reply reply = Execute(older, arm);
+    EXPECT_FALSE(older.Peer().rollback);
+    EXPECT_EQ(reply.returned, 0);
+    EXPECT_EQ(ReadNotArmed(reply.answer), "old-machine runs a bridge that cannot arm a rollback");
+    EXPECT_EQ(older.LastFailure(), "") << "nothing was sent that could go unanswered";
 }
 
 struct BrokenPeer {

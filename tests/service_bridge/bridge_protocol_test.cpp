@@ -80,6 +80,19 @@ TEST(BridgeMessages, CarryEveryRecordFieldAndTheAnswerUnchanged) {
     EXPECT_EQ(answered.answer, answer.answer);
 }
 
+// A client that knows no capability passes over the text; one that does reads each word.
+TEST(BridgeMessages, CapabilitiesTravelAsOneTextThatOlderClientsPassOver) {
+    Message hello;
+    hello.type = MessageType::Hello;
+    hello.protocol = kProtocolVersion;
+    hello.version = "1.0";
+    hello.capabilities = {"rollback", "later-one"};
+    const std::string payload = EncodeMessage(hello);
+    EXPECT_NE(payload.find("\"capabilities\":\"rollback later-one\""), std::string::npos) << payload;
+    EXPECT_EQ(DecodeMessage(payload).capabilities, hello.capabilities);
+    EXPECT_TRUE(DecodeMessage("{\"type\":\"hello\",\"protocol\":1,\"version\":\"0.9\"}").capabilities.empty());
+}
+
 TEST(BridgeMessages, RefuseWhatIsNotOneWellFormedMessage) {
     const char* const broken[] = {
         "not json",

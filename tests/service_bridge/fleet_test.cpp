@@ -36,7 +36,8 @@ TEST(Fleet, RunsTheSessionOnEveryMachineAndCountsTheOnesThatFailed) {
     std::ofstream(folder + "/hosts") << "# the audit\n root@" << SshMachine::Address(0) << "\n\nroot@"
                                      << SshMachine::Address(1) << "\nroot@" << SshMachine::Address(2) << "\nroot@"
                                      << SshMachine::Address(3) << "\n";
-    std::ofstream(folder + "/port.actions") << "show 2\ntype 13015 \"Audit\"\ntype 13016 \"8443\"\nclick 13014\nclick 13017\n"
+    std::ofstream(folder + "/port.actions") << "show 2\ntype 13015 \"Audit\"\ntype 13016 \"8443\"\nclick 13014\n"
+                                               "answer keep\nclick 13017\n"
                                                "dump added\n";
     setenv("NETPAGES_SSH_CONFIG", SshMachine::ConfigFile().c_str(), 1);
     setenv("NETPAGES_REMOTE_BRIDGE", kBridgeProgram.c_str(), 1);

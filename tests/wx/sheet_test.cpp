@@ -13,6 +13,7 @@
 #include "module_sheet.h"
 #include "product_identity.h"
 #include "resources/resource_ids.h"
+#include "service/change_confirmation.h"
 #include "service/script_backend.h"
 #include "service/sim_backend.h"
 #include "wxui/page_view.h"
@@ -322,6 +323,10 @@ TEST_F(SheetClosingTest, EveryWayOfClosingAsksAboutAnUnappliedChangeFirst) {
 
         const int answer = way == CloseWay::Escape ? wxID_YES : wxID_NO;
         DialogAnswer person(m_windows, answer, 200);
+        // The question after the change applied here is not asked: under Xvfb the countdown
+        // dialog shown right after this box's click takes no simulated click (it does after a key,
+        // SheetTest.EnterPresses...), which is still to be looked into.
+        service::InstallChangeConfirmation({});
         if (way != CloseWay::Button) gui::Click(gui::AddressField(Window(IDC_IPCONFIG_IP_ADDRESS), 3));
         CloseBy(way);
         ASSERT_TRUE(gui::PumpUntil([&] { return person.Done() && !m_window; })) << how;
@@ -382,8 +387,17 @@ TEST_F(SheetTest, EnterPressesThePagesButtonForTheFocusedControlAndNeverClosesTh
     gui::Click(gui::AddressField(Window(IDC_IPCONFIG_IP_ADDRESS), 0));
     gui::Type("198.51.100.44");
     TakeCommands();
-    gui::Press(WXK_RETURN);
+    {
+        // The question after the change: Keep pressed; Revert is the default, so Enter would revert.
+        DialogAnswer person(m_windows, wxID_OK, 200);
+        gui::Press(WXK_RETURN);
+        ASSERT_TRUE(gui::PumpUntil([&] { return person.Done(); })) << "the question to keep the change";
+        EXPECT_EQ(person.FocusedButton(), wxID_CANCEL);
+        EXPECT_EQ(person.ButtonLabel(wxID_OK), wxString::FromUTF8("保留"));
+        EXPECT_EQ(person.ButtonLabel(wxID_CANCEL), wxString::FromUTF8("恢复"));
+    }
     ASSERT_TRUE(gui::PumpUntil([this] { return !Sent("SETNETWORKPARM").empty(); })) << "edit mode's OK";
+    EXPECT_FALSE(Sent("CONFIRMCHANGE").empty()) << "kept";
     EXPECT_THAT(ToUtf8(Sent("REGSETIP").front().ParamText), testing::HasSubstr("<IP>198.51.100.44</IP>"));
     EXPECT_TRUE(gui::PumpUntil([this] { return !Model(IDCANCEL).visible; })) << "view mode again";
 

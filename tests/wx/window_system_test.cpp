@@ -2,6 +2,8 @@
 // go on inside a message box, message boxes of the types the pages use, answered by a click.
 #include <gmock/gmock.h>
 
+#include <optional>
+
 #include <wx/app.h>
 #include <wx/filedlg.h>
 
@@ -47,6 +49,41 @@ TEST_F(WindowSystemTest, AQuestionBoxHasOkCancelTheExclamationAndCancelAsDefault
     EXPECT_EQ(person.FocusedButton(), wxID_CANCEL);
     // The page's timer went on while the box was open.
     EXPECT_GE(Count(TakeEvents(), "timer 5"), 5);
+}
+
+// The question after a change: its text tells the seconds left as they go, Revert (Cancel) is the
+// focused default, Keep answers OK, and left alone it answers its timeout result at the end.
+TEST_F(WindowSystemTest, ACountdownBoxTellsTheSecondsLeftAndAnswersItselfAtTheEnd) {
+    std::vector<int> told;
+    afx::MessageBoxRequest request;
+    request.type = MB_OKCANCEL | MB_ICONQUESTION | MB_DEFBUTTON2;
+    request.buttonLabels = {u"Keep", u"Revert"};
+    request.countdownSeconds = 2;
+    request.countdownText = [&told](int secondsLeft) {
+        told.push_back(secondsLeft);
+        CString text;
+        text.Format(u"Keep these settings? %d s", secondsLeft);
+        return text;
+    };
+    for (const bool answered : {true, false}) {
+        told.clear();
+        int answer = 0;
+        Page().onPush = [&] { answer = afx::CurrentWindowSystem().MessageBox(request); };
+        std::optional<DialogAnswer> person;
+        if (answered) person.emplace(m_windows, wxID_OK, 200);
+        gui::Click(Window(ProbePage::kPush));
+        ASSERT_TRUE(gui::PumpUntil([&] { return answer != 0; }, 5000)) << answered;
+        if (answered) {
+            EXPECT_EQ(answer, IDOK);
+            EXPECT_EQ(person->FocusedButton(), wxID_CANCEL);
+            EXPECT_EQ(person->ButtonLabel(wxID_OK), "Keep");
+            EXPECT_EQ(person->ButtonLabel(wxID_CANCEL), "Revert");
+            EXPECT_EQ(told, std::vector<int>{2});
+        } else {
+            EXPECT_EQ(answer, IDCANCEL) << "the countdown's end reverts";
+            EXPECT_EQ(told, (std::vector<int>{2, 1}));
+        }
+    }
 }
 
 TEST_F(WindowSystemTest, MessageBoxAnswers) {

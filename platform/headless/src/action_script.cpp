@@ -21,7 +21,7 @@ enum class Arg {
     Text,     // any word
     Field,    // a Number or "blank"
     Address,  // four parts joined by ".", each a Number or empty
-    Result,   // "ok", "cancel", "yes", "no" or a Number
+    Result,   // "ok", "cancel", "yes", "no", "keep", "revert" or a Number
     Button,   // "ok" or "cancel"
     Open,     // "open"
     Add,      // "add"
@@ -110,7 +110,9 @@ ListKeyWord ListKeyOf(std::string word) {
 
 // The result a word names; 0 when it names none.
 int ResultOf(const std::string& word) {
-    static const std::map<std::string, int> results = {{"ok", IDOK}, {"cancel", IDCANCEL}, {"yes", IDYES}, {"no", IDNO}};
+    // keep and revert answer the host's question after a change: its Keep is OK, Revert Cancel.
+    static const std::map<std::string, int> results = {{"ok", IDOK}, {"cancel", IDCANCEL}, {"yes", IDYES},
+                                                       {"no", IDNO}, {"keep", IDOK},       {"revert", IDCANCEL}};
     const auto result = results.find(word);
     return result == results.end() ? 0 : result->second;
 }

@@ -1,5 +1,8 @@
 #include "headless/headless_window_system.h"
 
+#include <algorithm>
+
+
 #include "afx/property_page.h"
 
 namespace headless {
@@ -76,17 +79,34 @@ const DialogAnswer* HeadlessWindowSystem::TakeAnswer(DialogKind kind, const CStr
 }
 
 int HeadlessWindowSystem::MessageBox(const afx::MessageBoxRequest& request) {
-    ShownDialog shown{DialogKind::MessageBox, request.owner != nullptr, request.text, request.caption, request.type, IDOK, true,
+    const bool countdown = request.countdownSeconds > 0;
+    const CString text = countdown ? request.countdownText(request.countdownSeconds) : request.text;
+    ShownDialog shown{DialogKind::MessageBox, request.owner != nullptr, text, request.caption, request.type, IDOK, true,
                       request.buttonLabels};
-    const DialogAnswer* answer = TakeAnswer(DialogKind::MessageBox, request.text, shown);
+    const DialogAnswer* answer = TakeAnswer(DialogKind::MessageBox, text, shown);
     // Unexpected boxes are closed the safe way: Cancel where the box offers it.
     const UINT buttons = request.type & 0xF;
     shown.result = answer ? answer->result : (buttons == MB_OKCANCEL || buttons == MB_YESNOCANCEL ? IDCANCEL : IDOK);
     const int64_t openFor = answer ? answer->openForMs : 0;
     const size_t index = m_shown.size();
     m_shown.push_back(shown);
-    if (openFor > 0) Advance(openFor);  // the box's own message loop keeps timers running
+    if (countdown) CountDown(request, openFor, index);
+    else if (openFor > 0) Advance(openFor);  // the box's own message loop keeps timers running
     return m_shown[index].result;
+}
+
+// The box stays open for openFor at most, telling the seconds left as each one passes; when the
+// countdown ends first, it answers itself.
+void HeadlessWindowSystem::CountDown(const afx::MessageBoxRequest& request, int64_t openFor, size_t index) {
+    const int64_t limit = int64_t{request.countdownSeconds} * 1000;
+    const int64_t open = std::min(openFor, limit);
+    for (int64_t waited = 0; waited < open;) {
+        const int64_t step = std::min(1000 - waited % 1000, open - waited);
+        Advance(step);
+        waited += step;
+        if (waited % 1000 == 0 && waited < limit) m_shown[index].text = request.countdownText(static_cast<int>((limit - waited) / 1000));
+    }
+    if (openFor >= limit) m_shown[index].result = request.timeoutResult;
 }
 
 int HeadlessWindowSystem::FileDialog(const afx::FileDialogRequest&, CString& path) {

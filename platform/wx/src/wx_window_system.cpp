@@ -11,6 +11,7 @@
 #include <wx/translation.h>
 #include <wx/utils.h>
 
+#include "countdown_dialog.h"
 #include "modal_dialogs.h"
 #include "page_timers.h"
 #include "text_measure.h"
@@ -77,6 +78,10 @@ int WxWindowSystem::RunModal(wxDialog& dialog, int safeResult) {
 
 int WxWindowSystem::MessageBox(const afx::MessageBoxRequest& request) {
     const wxString caption = request.caption.IsEmpty() ? m_productName : ToWx(request.caption);
+    if (request.countdownSeconds > 0) {
+        CountdownDialog countdown(ParentFor(request.owner), caption, request);
+        return countdown.Result(RunModal(countdown, wxID_CANCEL));
+    }
     wxGenericMessageDialog box(ParentFor(request.owner), ReadableLines(ToWx(request.text)), caption, MessageBoxStyle(request.type));
     if (request.buttonLabels.size() == 3)
         box.SetYesNoCancelLabels(ToWx(request.buttonLabels[0]), ToWx(request.buttonLabels[1]), ToWx(request.buttonLabels[2]));

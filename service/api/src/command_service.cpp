@@ -2,7 +2,6 @@
 
 #include <exception>
 #include <mutex>
-#include <string_view>
 #include <utility>
 
 #include "base/library_state.h"
@@ -10,6 +9,8 @@
 #include "service/backend_from_environment.h"
 #include "service/command_error.h"
 #include "service/command_failure.h"
+#include "confirmed_change.h"
+#include "failure_reason.h"
 
 namespace service {
 namespace {
@@ -41,6 +42,7 @@ struct ServiceState {
     std::unique_ptr<Backend> backend;
     bool open = false;
     FailureRecord failures;
+    ConfirmationState confirmation;
 };
 
 // Still open when a module's unload hook closes the service during process exit.
@@ -58,22 +60,6 @@ Backend& CurrentLocked(ServiceState& state) {
         }
     }
     return *state.backend;
-}
-
-constexpr std::u16string_view kErrorPrefix = u"ERROR: ";
-// A reason is shown on one line of a bar and in a dump, not a whole answer document.
-constexpr size_t kLongestReason = 1000;
-
-std::string ReasonOf(const CString& answer) {
-    std::u16string_view reason = answer.str();
-    if (reason.starts_with(kErrorPrefix)) reason.remove_prefix(kErrorPrefix.size());
-    constexpr std::u16string_view blanks = u" \t\r\n";
-    const size_t first = reason.find_first_not_of(blanks);
-    if (first == std::u16string_view::npos) return "the command failed";
-    reason = reason.substr(first, reason.find_last_not_of(blanks) - first + 1);
-    if (reason.size() <= kLongestReason) return ToUtf8(reason);
-    const bool splitsAPair = reason[kLongestReason - 1] >= 0xD800 && reason[kLongestReason - 1] <= 0xDBFF;
-    return ToUtf8(reason.substr(0, splitsAPair ? kLongestReason - 1 : kLongestReason)) + "\u2026";
 }
 
 void NoteOutcome(FailureRecord& record, const CommandRecord& command, int returnValue, const CString& answer) {
@@ -129,6 +115,12 @@ CommandFailure StandingFailure() {
     return record.standing;
 }
 
+void InstallChangeConfirmation(ChangeConfirmation confirmation) {
+    ServiceState& state = State();
+    std::lock_guard lock(state.mutex);
+    state.confirmation.hook = std::move(confirmation);
+}
+
 CommandFailure LastUnreachable() {
     FailureRecord& record = State().failures;
     std::lock_guard lock(record.mutex);
@@ -165,7 +157,7 @@ int ExecCMD(CommandRecord* record, CString* answer) {
     CString result;
     int returnValue = 0;
     try {
-        returnValue = service::CurrentLocked(state).Execute(*record, result);
+        returnValue = service::RunChange(service::CurrentLocked(state), *record, result, state.confirmation);
     } catch (const std::exception& error) {
         result = FromUtf8(service::ErrorText(error.what()));
         returnValue = 1;

@@ -13,6 +13,7 @@
 #include "service/bridge_answer_parts.h"
 #include "service/bridge_protocol.h"
 #include "service/command_error.h"
+#include "service/rollback_params.h"
 
 namespace service {
 
@@ -60,7 +61,7 @@ public:
         if (answer.protocol != kProtocolVersion)
             Fail("speaks bridge protocol " + std::to_string(answer.protocol) + "; this program speaks " +
                  std::to_string(kProtocolVersion));
-        m_peer = {answer.version, answer.backend, answer.machine};
+        m_peer = {answer.version, answer.backend, answer.machine, Names(answer.capabilities, kRollbackCapability)};
         m_answerParts = Names(answer.capabilities, kAnswerPartsCapability);
         m_process.DrainErrors();
         m_process.ForgetErrors();
@@ -257,7 +258,12 @@ int BridgeBackend::Execute(const CommandRecord& record, CString& answer) {
         Message exec;
         exec.type = MessageType::Exec;
         exec.record = record;
-        const Message reply = Connected().Request(exec, MessageType::Answer);
+        Connection& connection = Connected();
+        if (!connection.Peer().rollback && record.CommandName == CString(InfoOf(Command::ArmRollback).name)) {
+            answer += FromUtf8(NotArmedAnswer(m_options.peer + " runs a bridge that cannot arm a rollback"));
+            return 0;
+        }
+        const Message reply = connection.Request(exec, MessageType::Answer);
         answer += reply.answer;
         return reply.returnValue;
     } catch (const std::exception& error) {

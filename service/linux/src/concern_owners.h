@@ -6,6 +6,8 @@
 // Each operation throws CommandError with the reason it refused.
 #pragma once
 
+#include <cstdint>
+
 #include <string>
 
 #include "service/addressing_params.h"
@@ -22,6 +24,13 @@ public:
     virtual void EnableDhcp(const DhcpRequest& request) = 0;                              // SETDHCPENABLE
     virtual void StoreFixed(const AdapterSettings& settings) = 0;                         // REGSETIP
     virtual void ApplyStored(const AdapterSettings& previous) = 0;                        // SETNETWORKPARM
+
+    // The rollback of the adapter's next change (docs/safe-apply.md): "" when armed, else the
+    // not-armed answer saying why.
+    virtual std::string ArmRollback(const std::string& adapter, int64_t seconds) = 0;  // ARMROLLBACK
+    virtual void ExtendRollback(int64_t seconds) = 0;                                  // EXTENDROLLBACK
+    virtual void ConfirmChange() = 0;                                                  // CONFIRMCHANGE
+    virtual void RevertChange() = 0;                                                   // REVERTCHANGE
 };
 
 class DnsOwner {

@@ -29,6 +29,11 @@ public:
     void EnableDhcp(const DhcpRequest& request) override { m_addressing.EnableDhcp(request); }
     void StoreFixed(const AdapterSettings& settings) override { m_addressing.StoreFixed(settings); }
     void ApplyStored(const AdapterSettings& previous) override { m_addressing.ApplyStored(previous); }
+    // No watchdog of ours arms a rollback on the kernel path yet: its changes ask nothing.
+    std::string ArmRollback(const std::string& adapter, int64_t seconds) override;
+    void ExtendRollback(int64_t seconds) override;
+    void ConfirmChange() override {}
+    void RevertChange() override {}
 
 private:
     netconfig::Addressing& m_addressing;

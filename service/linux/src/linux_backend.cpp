@@ -22,6 +22,7 @@
 #include "service/program_file.h"
 #include "service/monitor_params.h"
 #include "service/params.h"
+#include "service/rollback_params.h"
 
 namespace service {
 
@@ -146,6 +147,10 @@ private:
             case Command::FirewallPortRemove: return Firewall().RemovePort(ReadPortRemoval(params));
             case Command::FirewallPortEnable: return Firewall().SetPortsEnabled(ReadPortSwitches(params));
             case Command::FirewallGetException: return add(Firewall().ExceptionListXml());
+            case Command::ArmRollback: return add(ArmRollback(ReadRollbackRequest(params)));
+            case Command::ExtendRollback: return Addressing().ExtendRollback(ReadRollbackSeconds(params));
+            case Command::ConfirmChange: return Addressing().ConfirmChange();
+            case Command::RevertChange: return Addressing().RevertChange();
         }
     }
 
@@ -167,6 +172,13 @@ private:
         std::u16string endpoints = m_endpoints.Answer(localOnly);
         if (answer.IsEmpty()) answer = CString(std::move(endpoints));
         else answer += CString(std::move(endpoints));
+    }
+
+    // An addressing change's rollback is its owner's; no owner of the firewall arms one yet.
+    std::string ArmRollback(const RollbackRequest& request) {
+        if (KindOf(request) == ChangeKind::Firewall)
+            return NotArmedAnswer("this machine cannot arm a rollback of its firewall yet");
+        return Addressing().ArmRollback(request.adapter, request.seconds);
     }
 
     // Only a program this machine has is let through.

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <utility>
 
+#include "service/rollback_params.h"
+
 namespace service {
 namespace {
 
@@ -38,7 +40,10 @@ int ScriptBackend::Execute(const CommandRecord& record, CString& answer) {
     m_records.push_back(record);
     const auto queue = m_queues.find(ToUtf8(record.CommandName));
     if (queue == m_queues.end() || queue->second.empty()) {
-        answer = CString();
+        // Canned answers change nothing that could be taken back: a change is made unasked.
+        answer = record.CommandName == CString(InfoOf(Command::ArmRollback).name)
+                     ? FromUtf8(NotArmedAnswer("a script answers, which holds nothing to roll back"))
+                     : CString();
         return 0;
     }
     // A repeated answer is copied once, straight into the answer; any other is moved there.

@@ -29,6 +29,10 @@ Handler HandlerOf(Command command) {
     case Command::FirewallPortRemove: return {FirewallPortRemove, Part::Firewall};
     case Command::FirewallPortEnable: return {FirewallPortEnable, Part::Firewall};
     case Command::FirewallGetException: return {FirewallGetException, Part::Nothing};
+    case Command::ArmRollback: return {ArmRollback, Part::Held};
+    case Command::ExtendRollback: return {ExtendRollback, Part::Held};
+    case Command::ConfirmChange: return {ConfirmChange, Part::Held};
+    case Command::RevertChange: return {RevertChange, Part::Held};
     }
     throw CommandError("the command has no handler");
 }

@@ -16,6 +16,7 @@ struct Request {
     Machine& machine;
     const Params& params;
     Millis now;
+    Millis wall{0};  // Unix time, for the deadline of a rollback
 };
 
 struct Handler {
@@ -53,5 +54,14 @@ std::string FirewallPortAdd(Request& request);
 std::string FirewallPortRemove(Request& request);
 std::string FirewallPortEnable(Request& request);
 std::string FirewallGetException(Request& request);
+
+// The rollback of a change the host asks the person to keep (service/rollback_params.h).
+std::string ArmRollback(Request& request);
+std::string ExtendRollback(Request& request);
+std::string ConfirmChange(Request& request);
+std::string RevertChange(Request& request);
+// Whether an armed rollback fell due unconfirmed, and carrying it out.
+bool RollbackDue(const Machine& machine, Millis wall);
+void TakeBack(Machine& machine);
 
 }  // namespace service::sim

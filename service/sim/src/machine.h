@@ -112,6 +112,14 @@ struct Monitor {
     Millis windowStart{0}; // rates are measured from here to the query
 };
 
+// What an armed rollback (ARMROLLBACK) gives back: the part of the machine the change makes, as it
+// was, until the deadline.
+struct HeldState {
+    Millis due{0};                  // wall clock (Unix time): every process on a state file shares it
+    std::optional<Adapter> adapter;  // an addressing change: the adapter as it was
+    std::optional<Firewall> firewall;
+};
+
 struct Machine {
     uint64_t seed = 1;
     int64_t calendarStart = 0;  // Unix seconds at clock value loadedAt
@@ -123,6 +131,7 @@ struct Machine {
     Firewall firewall;
     std::vector<Fault> faults;
     Monitor monitor;
+    std::optional<HeldState> held;
 
     Adapter* FindAdapter(const std::string& name);
     // Seconds since the machine was loaded, for endpoint cycles.

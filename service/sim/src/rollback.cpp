@@ -27,6 +27,21 @@ std::string RunLogging(Machine& machine, const std::function<std::string(Machine
     }
 }
 
+// A rollback armed, extended, dropped or carried out: all it may touch is copied.
+std::string RunKeepingHeld(Machine& machine, const std::function<std::string(Machine&)>& run) {
+    std::vector<Adapter> adapters = machine.adapters;
+    Firewall firewall = machine.firewall;
+    std::optional<HeldState> held = machine.held;
+    try {
+        return run(machine);
+    } catch (...) {
+        machine.adapters = std::move(adapters);
+        machine.firewall = std::move(firewall);
+        machine.held = std::move(held);
+        throw;
+    }
+}
+
 }  // namespace
 
 std::string RunRollingBack(Machine& machine, Part part, const std::function<std::string(Machine&)>& run) {
@@ -34,6 +49,7 @@ std::string RunRollingBack(Machine& machine, Part part, const std::function<std:
     case Part::Monitor: return RunKeeping(machine, machine.monitor, run);
     case Part::Adapters: return RunKeeping(machine, machine.adapters, run);
     case Part::Firewall: return RunLogging(machine, run);
+    case Part::Held: return RunKeepingHeld(machine, run);
     case Part::Nothing: break;
     }
     return run(machine);

@@ -11,7 +11,8 @@
 namespace service::sim {
 
 // The parts of the machine a command may change; each command changes at most one.
-enum class Part { Nothing, Monitor, Adapters, Firewall };
+// Held: an armed rollback, with the adapters and the firewall it may give back.
+enum class Part { Nothing, Monitor, Adapters, Firewall, Held };
 
 std::string RunRollingBack(Machine& machine, Part part, const std::function<std::string(Machine&)>& run);
 

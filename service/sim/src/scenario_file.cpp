@@ -236,6 +236,22 @@ Firewall ReadFirewall(pugi::xml_node node, const Source& source) {
     return firewall;
 }
 
+// <rollback due="Unix ms"> with the adapter (in <adapters>) or the firewall it gives back.
+HeldState ReadHeldState(pugi::xml_node node, const Source& source, Millis now) {
+    const ElementReader reader(node, source, {"due"});
+    reader.Children({"adapters", "firewall"});
+    HeldState held;
+    held.due = Millis(reader.RequiredInteger("due", 0, kMaxSeconds * 1000));
+    if (const auto adapters = reader.OptionalChild("adapters")) {
+        std::vector<Adapter> list = ReadAdapters(*adapters, source, now);
+        if (list.size() != 1) reader.Fail("a rollback gives back one adapter");
+        held.adapter = std::move(list.front());
+    }
+    if (const auto firewall = reader.OptionalChild("firewall")) held.firewall = ReadFirewall(*firewall, source);
+    if (held.adapter.has_value() == held.firewall.has_value()) reader.Fail("a rollback gives back an adapter or the firewall");
+    return held;
+}
+
 Fault ReadFault(pugi::xml_node node, const Source& source) {
     const ElementReader reader(node, source, {"command", "kind", "text", "delay", "count"});
     Fault fault;
@@ -294,14 +310,17 @@ void ReadState(Machine& machine, std::string_view text, const std::string& origi
     const Source source{origin, text};
     const pugi::xml_document document = Parse(text, origin, "state");
     const ElementReader root(document.document_element(), source, {});
-    root.Children({"adapters", "firewall"});
+    root.Children({"adapters", "firewall", "rollback"});
     std::optional<std::vector<Adapter>> adapters;
     std::optional<Firewall> firewall;
     if (const auto node = root.OptionalChild("adapters")) adapters = ReadAdapters(*node, source, now);
     if (const auto node = root.OptionalChild("firewall")) firewall = ReadFirewall(*node, source);
+    std::optional<HeldState> held;
+    if (const auto node = root.OptionalChild("rollback")) held = ReadHeldState(*node, source, now);
     CheckEndpointAdapters(machine.endpoints, adapters ? *adapters : machine.adapters, source, document.document_element());
     if (adapters) machine.adapters = std::move(*adapters);
     if (firewall) machine.firewall = std::move(*firewall);
+    machine.held = std::move(held);  // the file holds the one armed rollback, or none
 }
 
 }  // namespace service::sim

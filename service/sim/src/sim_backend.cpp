@@ -20,7 +20,7 @@ namespace {
 using sim::Millis;
 
 // The state file keeps the adapters and the firewall; the monitor is each session's own.
-bool Kept(sim::Part part) { return part == sim::Part::Adapters || part == sim::Part::Firewall; }
+bool Kept(sim::Part part) { return part == sim::Part::Adapters || part == sim::Part::Firewall || part == sim::Part::Held; }
 
 std::string ReadWholeFile(const std::string& path, const char* what, std::size_t maxBytes) {
     try {
@@ -36,11 +36,18 @@ SimClock WallClock() {
     };
 }
 
+SimClock SystemClock() {
+    return [] {
+        return std::chrono::duration_cast<Millis>(std::chrono::system_clock::now().time_since_epoch());
+    };
+}
+
 class SimBackend : public Backend {
 public:
     explicit SimBackend(SimOptions options)
         : m_clock(options.clock ? std::move(options.clock) : WallClock()),
-          m_sleep(options.sleep ? std::move(options.sleep) : [](Millis time) { std::this_thread::sleep_for(time); }) {
+          m_sleep(options.sleep ? std::move(options.sleep) : [](Millis time) { std::this_thread::sleep_for(time); }),
+          m_wallClock(options.wallClock ? std::move(options.wallClock) : SystemClock()) {
         const Millis now = m_clock();
         if (!options.scenarioPath.empty())
             m_machine = sim::ReadScenario(ReadWholeFile(options.scenarioPath, "scenario", files::kMaxScenarioFileBytes), options.scenarioPath, now);
@@ -52,6 +59,16 @@ public:
             m_state.emplace(std::move(options.statePath));
             m_state->Refresh(m_machine, now);
         }
+    }
+
+    // A change left unconfirmed by a process that is gone is taken back now.
+    bool Open() override {
+        try {
+            TakeBackWhenDue(m_clock());
+        } catch (const CommandError&) {
+            // The next command tries again and says why it cannot.
+        }
+        return true;
     }
 
     int Execute(const CommandRecord& record, CString& answer) override {
@@ -93,14 +110,26 @@ private:
     std::string Run(Command command, const Params& params) {
         const sim::Handler handler = sim::HandlerOf(command);
         const Millis now = m_clock();
+        TakeBackWhenDue(now);
         const auto run = [&](sim::Machine& machine) {
-            sim::Request request{machine, params, now};
+            sim::Request request{machine, params, now, m_wallClock()};
             return handler.run(request);
         };
         if (m_state && Kept(handler.changes)) return m_state->Change(m_machine, now, handler.changes, run);
         if (m_state) Refresh(now);
         sim::AdvanceTime(m_machine, now);
         return sim::RunRollingBack(m_machine, handler.changes, run);
+    }
+
+    void TakeBackWhenDue(Millis now) {
+        if (m_state) Refresh(now);
+        if (!sim::RollbackDue(m_machine, m_wallClock())) return;
+        const auto takeBack = [](sim::Machine& machine) {
+            sim::TakeBack(machine);
+            return std::string();
+        };
+        if (m_state) m_state->Change(m_machine, now, sim::Part::Held, takeBack);
+        else sim::RunRollingBack(m_machine, sim::Part::Held, takeBack);
     }
 
     // What another process wrote is seen by the next query too.
@@ -114,6 +143,7 @@ private:
 
     SimClock m_clock;
     SimSleep m_sleep;
+    SimClock m_wallClock;
     sim::Machine m_machine;
     std::optional<sim::SharedStateFile> m_state;
 };

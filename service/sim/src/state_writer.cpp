@@ -70,6 +70,15 @@ void WriteAdapter(pugi::xml_node parent, const Adapter& adapter, Millis now) {
     }
 }
 
+void WriteFirewall(pugi::xml_node parent, const Firewall& firewall);
+
+void WriteHeld(pugi::xml_node parent, const HeldState& held, Millis now) {
+    pugi::xml_node node = parent.append_child("rollback");
+    SetAttribute(node, "due", std::to_string(held.due.count()));
+    if (held.adapter) WriteAdapter(node.append_child("adapters"), *held.adapter, now);
+    if (held.firewall) WriteFirewall(node, *held.firewall);
+}
+
 void WriteFirewall(pugi::xml_node parent, const Firewall& firewall) {
     pugi::xml_node node = parent.append_child("firewall");
     SetAttribute(node, "on", firewall.On() ? "yes" : "no");
@@ -98,6 +107,7 @@ std::string WriteState(const Machine& machine, Millis now) {
     pugi::xml_node adapters = root.append_child("adapters");
     for (const Adapter& adapter : machine.adapters) WriteAdapter(adapters, adapter, now);
     WriteFirewall(root, machine.firewall);
+    if (machine.held) WriteHeld(root, *machine.held, now);
     return DocumentText(document);
 }
 

@@ -111,7 +111,8 @@ TEST(HeadlessSession, AdapterSwitchedToDhcpAndBackToFixed) {
     EXPECT_EQ(At(Control(fixed, 0, 13024), "text"), "255.255.255.0");
     EXPECT_EQ(At(Control(fixed, 0, 13031), "checked"), false);
     EXPECT_EQ(At(Control(fixed, 0, 13000), "text"), "0.0.0.0") << "no DHCP server for a fixed address";
-    EXPECT_TRUE(At(fixed, "dialogs").empty()) << At(fixed, "dialogs").dump(1);
+    for (const json& dialog : At(fixed, "dialogs"))
+        EXPECT_EQ(At(dialog, "type"), 0x121) << "only the question to keep each change (Keep, Revert the default): " << dialog.dump(1);
 }
 
 TEST(HeadlessSession, DhcpWithoutAServerStaysAutomaticAndAFixedAddressGetsAProposedMask) {

@@ -3,6 +3,7 @@
 // wx one on real timers and dialogs. Exactly one is installed in a process.
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "base/cstring.h"
@@ -21,6 +22,12 @@ struct MessageBoxRequest {
     // The buttons' texts in their order, where the box's own words would not do (the sheet's
     // question on closing, in the pages' language); empty: the window system's own.
     std::vector<CString> buttonLabels;
+    // A box that answers itself (the host's "keep these settings?"): after countdownSeconds it
+    // closes with timeoutResult. Its text is countdownText(seconds left), asked again each second
+    // the box stays open. 0: no countdown, the box shows text.
+    int countdownSeconds = 0;
+    int timeoutResult = IDCANCEL;
+    std::function<CString(int secondsLeft)> countdownText{};
 };
 
 struct FileDialogRequest {

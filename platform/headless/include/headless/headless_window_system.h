@@ -78,6 +78,7 @@ private:
     };
     using Key = std::pair<CPropertyPage*, UINT_PTR>;
     bool NextDue(int64_t until, Key& key) const;
+    void CountDown(const afx::MessageBoxRequest& request, int64_t openFor, size_t index);
     const DialogAnswer* TakeAnswer(DialogKind kind, const CString& text, ShownDialog& shown);
 
     int64_t m_now = 0;

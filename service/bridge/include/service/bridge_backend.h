@@ -36,6 +36,7 @@ struct BridgePeer {
     std::string version;  // netpages version of the bridge
     std::string backend;  // the backend that answers there
     std::string machine;  // its host name
+    bool rollback = false;  // it answers the rollback of a change (older bridges do not)
 };
 
 class BridgeBackend : public Backend {
@@ -49,7 +50,8 @@ public:
     // Connects first when there is no connection (the first command, or the one after a loss).
     // A failure of the connection answers an error text with kUnreachableReturn and drops the
     // connection; the next command connects afresh, unless connecting failed a moment ago
-    // (BridgeOptions::firstRetry).
+    // (BridgeOptions::firstRetry). ARMROLLBACK to a bridge that does not answer it is answered here:
+    // no rollback is armed, so the change is made without a question.
     int Execute(const CommandRecord& record, CString& answer) override;
 
     // The greeting of the present connection (empty while there is none).

@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "service/command_record.h"
 
@@ -19,6 +20,9 @@ inline constexpr int kProtocolVersion = 1;
 // that a garbled length cannot make either side hold gigabytes.
 inline constexpr size_t kMaxFrameBytes = 16 * 1024 * 1024;
 inline constexpr size_t kFrameHeaderBytes = 4;
+// What a bridge greets with beyond the protocol: it answers the rollback of a change a person is
+// asked to keep (ARMROLLBACK and the commands after it). An older bridge does not say so.
+inline constexpr std::string_view kRollbackCapability = "rollback";
 
 // Named in the greeting by a side that speaks it; used only when both sides name it. A bridge
 // without it (older ones) sends every answer in one frame, so larger answers fail there.
@@ -75,7 +79,10 @@ struct Message {
     uint64_t id = 0;            // every message but Hello and Refused; a reply carries its request's
     int protocol = 0;           // Hello
     std::string version;        // Hello
-    std::string capabilities;   // Hello: names separated by blanks; the bridge's: those it uses with this client
+    // Hello: names separated by blanks (one text on the wire: a client of protocol 1 that knows none
+    // passes over a text field, where an array would break its greeting); the bridge's: those it
+    // uses with this client.
+    std::string capabilities;
     std::string backend;        // Hello from the bridge: the backend that answers there
     std::string machine;        // Hello from the bridge: the host name of its machine
     std::string reason;         // Refused

@@ -13,14 +13,16 @@
 
 namespace service {
 
-// The page that sends a command; its tag begins with the page's prefix.
-enum class Family { IpConfig, Monitor, Firewall };
+// The page that sends a command, its tag beginning with the page's prefix; Host: the service for
+// the host, beyond the pages' own commands (the rollback of a change the person is asked to keep).
+enum class Family { IpConfig, Monitor, Firewall, Host };
 
 // The part of the machine a command reads or changes; on Linux each has an owner of its own.
 enum class Concern { Addressing, Dns, Monitor, Firewall };
 
-// What a successful answer holds: an XML document (or nothing), the state "0"/"1", or nothing.
-enum class AnswerKind { Document, State, Nothing };
+// What a successful answer holds: an XML document (or nothing), the state "0"/"1", nothing, or a
+// short text of the command's own (ARMROLLBACK's reason for not arming).
+enum class AnswerKind { Document, State, Nothing, Text };
 
 inline constexpr bool kChanges = true;
 inline constexpr bool kReads = false;
@@ -66,6 +68,13 @@ inline constexpr bool kReads = false;
       Firewall, Firewall, kChanges, Nothing)                                                                          \
     X(FirewallGetException, u"13012900", u"WINDOWSFIREWALLGETEXCEPTION", u"FIREWALL_WINDOWSFIREWALLGETEXCEPTION",    \
       Firewall, Firewall, kReads, Document)                                                                           \
+    /* The rollback of a change the host asks the person to keep (service/rollback_params.h): they */                \
+    /* guard a change the right check already let through, and change nothing of their own. */                       \
+    X(ArmRollback, u"13013000", u"ARMROLLBACK", u"SAFEAPPLY_ARMROLLBACK", Host, Addressing, kReads, Text)            \
+    X(ExtendRollback, u"13013100", u"EXTENDROLLBACK", u"SAFEAPPLY_EXTENDROLLBACK", Host, Addressing, kReads,         \
+      Nothing)                                                                                                        \
+    X(ConfirmChange, u"13013200", u"CONFIRMCHANGE", u"SAFEAPPLY_CONFIRMCHANGE", Host, Addressing, kReads, Nothing)   \
+    X(RevertChange, u"13013300", u"REVERTCHANGE", u"SAFEAPPLY_REVERTCHANGE", Host, Addressing, kReads, Nothing)      \
     NETPAGES_PROBE_COMMAND(X)
 
 // The build's check that a new command cannot go unhandled (tests/command_probe) compiles a

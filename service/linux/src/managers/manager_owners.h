@@ -26,6 +26,13 @@ public:
     void EnableDhcp(const DhcpRequest& request) override { m_changes.EnableDhcp(request); }
     void StoreFixed(const AdapterSettings& settings) override { m_changes.StoreFixed(settings); }
     void ApplyStored(const AdapterSettings& previous) override { m_changes.ApplyStored(previous); }
+    // A checkpoint of the device with a rollback timeout (docs/safe-apply.md).
+    std::string ArmRollback(const std::string& adapter, int64_t seconds) override {
+        return m_changes.ArmRollback(adapter, seconds);
+    }
+    void ExtendRollback(int64_t seconds) override { m_changes.ExtendRollback(seconds); }
+    void ConfirmChange() override { m_changes.ConfirmChange(); }
+    void RevertChange() override { m_changes.RevertChange(); }
 
 private:
     NetworkManager& m_manager;

@@ -9,6 +9,7 @@
 
 #include "service/command_error.h"
 #include "service/ipv4.h"
+#include "service/rollback_params.h"
 
 namespace service::linux_system::managers {
 
@@ -185,7 +186,9 @@ void NetworkManagerChanges::ApplyStored(const netconfig::AdapterSettings& previo
 void NetworkManagerChanges::Apply(const NmDevice& device, const Ipv4Change& change) {
     BusConnection& bus = m_manager.Bus();
     const BusObject manager = NetworkManager::Object(kManagerPath, kManagerInterface);
-    const std::string checkpoint = CreateCheckpoint(device);
+    // An armed rollback of the device guards the change, and stays for the person's answer.
+    const bool armed = m_armed && m_armed->device == device.path;
+    const std::string checkpoint = armed ? m_armed->checkpoint : CreateCheckpoint(device);
     std::string profile;
     Variant before;
     try {
@@ -199,11 +202,12 @@ void NetworkManagerChanges::Apply(const NmDevice& device, const Ipv4Change& chan
     } catch (const CommandError& error) {
         std::string undone = "nothing was changed";
         try {
+            if (armed) m_armed.reset();
             // A profile that was not active is not in a checkpoint: its settings go back by hand.
             if (before)
                 bus.Call(NetworkManager::Object(profile, kProfileInterface), "Update",
                          g_variant_new("(@a{sa{sv}})", before.get()));
-            if (!checkpoint.empty()) bus.Call(manager, "CheckpointRollback", g_variant_new("(o)", checkpoint.c_str()));
+            if (!checkpoint.empty()) RollBack(checkpoint);
             else if (before) RestoreWithoutCheckpoint(device);
             if (before) undone = "the change was rolled back";
         } catch (const CommandError& rollback) {
@@ -211,11 +215,67 @@ void NetworkManagerChanges::Apply(const NmDevice& device, const Ipv4Change& chan
         }
         throw CommandError(std::string(error.what()) + "; " + undone);
     }
+    if (armed) {
+        if (IsNoObject(device.profile)) {
+            m_armed->profile = profile;
+            m_armed->profileBefore = std::move(before);
+        }
+        return;
+    }
     try {
         if (!checkpoint.empty()) bus.Call(manager, "CheckpointDestroy", g_variant_new("(o)", checkpoint.c_str()));
     } catch (const CommandError&) {
         // The change is in place; NetworkManager drops the checkpoint itself after its time.
     }
+}
+
+void NetworkManagerChanges::RollBack(const std::string& checkpoint) {
+    m_manager.Bus().Call(NetworkManager::Object(kManagerPath, kManagerInterface), "CheckpointRollback",
+                         g_variant_new("(o)", checkpoint.c_str()));
+}
+
+std::string NetworkManagerChanges::ArmRollback(const std::string& adapter, int64_t seconds) {
+    if (m_armed) throw CommandError("another change waits to be kept or reverted");
+    const NmDevice device = m_manager.DeviceNamed(adapter);
+    // The change's activation may take its whole limit before the question starts.
+    const auto rollbackSeconds = static_cast<uint32_t>(seconds + m_activationLimit.count() / 1000);
+    try {
+        const std::string checkpoint =
+            PathOf(m_manager.Bus()
+                       .Call(NetworkManager::Object(kManagerPath, kManagerInterface), "CheckpointCreate",
+                             g_variant_new("(@aouu)",
+                                           g_variant_new_objv(std::vector<const gchar*>{device.path.c_str()}.data(), 1),
+                                           rollbackSeconds, kCheckpointDeleteNewConnections))
+                       .get());
+        m_armed = ArmedRollback{checkpoint, device.path, {}, {}};
+        return {};
+    } catch (const NotAuthorized& refusal) {
+        return NotArmedAnswer("NetworkManager does not let this user make checkpoints (" + std::string(refusal.what()) + ")");
+    }
+}
+
+void NetworkManagerChanges::ExtendRollback(int64_t seconds) {
+    if (!m_armed) throw CommandError("no rollback is armed");
+    m_manager.Bus().Call(NetworkManager::Object(kManagerPath, kManagerInterface), "CheckpointAdjustRollbackTimeout",
+                         g_variant_new("(ou)", m_armed->checkpoint.c_str(), static_cast<uint32_t>(seconds)));
+}
+
+void NetworkManagerChanges::ConfirmChange() {
+    if (!m_armed) return;
+    const ArmedRollback armed = std::move(*m_armed);
+    m_armed.reset();
+    m_manager.Bus().Call(NetworkManager::Object(kManagerPath, kManagerInterface), "CheckpointDestroy",
+                         g_variant_new("(o)", armed.checkpoint.c_str()));
+}
+
+void NetworkManagerChanges::RevertChange() {
+    if (!m_armed) return;
+    ArmedRollback armed = std::move(*m_armed);
+    m_armed.reset();
+    if (armed.profileBefore)
+        m_manager.Bus().Call(NetworkManager::Object(armed.profile, kProfileInterface), "Update",
+                             g_variant_new("(@a{sa{sv}})", armed.profileBefore.get()));
+    RollBack(armed.checkpoint);
 }
 
 std::string NetworkManagerChanges::CreateCheckpoint(const NmDevice& device) {

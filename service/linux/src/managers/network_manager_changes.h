@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,17 @@ public:
     // servers (the record's DNS list, when not empty, replacing the stored one).
     void ApplyStored(const netconfig::AdapterSettings& previous);
 
+    // ARMROLLBACK for an addressing change: a checkpoint of the adapter's device that NetworkManager
+    // rolls back by itself after the seconds (and the change's activation time) pass, also when
+    // we or our connection die. "" when armed, a NotArmed answer when polkit refuses
+    // checkpoints to this user. The change on that device then runs under this checkpoint.
+    std::string ArmRollback(const std::string& adapter, int64_t seconds);
+    // The armed checkpoint falls due that many seconds from now.
+    void ExtendRollback(int64_t seconds);
+    // Destroys the armed checkpoint (the change stays), or rolls it back; nothing armed: nothing.
+    void ConfirmChange();
+    void RevertChange();
+
 private:
     using Fixed = FixedSettings;
     struct Ipv4Change {
@@ -45,7 +57,17 @@ private:
         uint32_t replaced = 0;
     };
 
+    // The checkpoint held for the person's answer, and a profile it does not cover (one that was
+    // not active on the device), whose settings go back by hand.
+    struct ArmedRollback {
+        std::string checkpoint;
+        std::string device;
+        std::string profile;
+        Variant profileBefore;
+    };
+
     void Apply(const NmDevice& device, const Ipv4Change& change);
+    void RollBack(const std::string& checkpoint);
     // The checkpoint's path; "" when polkit refuses checkpoints to this user.
     std::string CreateCheckpoint(const NmDevice& device);
     // Without a checkpoint: the device's former profile activated again, or the device
@@ -60,6 +82,7 @@ private:
     std::chrono::milliseconds m_activationLimit;
     std::chrono::milliseconds m_leaseWaitLimit;
     std::map<std::string, Fixed> m_stored;
+    std::optional<ArmedRollback> m_armed;
 };
 
 }  // namespace service::linux_system::managers

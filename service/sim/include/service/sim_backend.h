@@ -25,6 +25,7 @@ struct SimOptions {
     std::string statePath;     // "" : no state kept; every start is the scenario's
     SimClock clock;            // empty: the steady wall clock
     SimSleep sleep;            // empty: the calling thread sleeps
+    SimClock wallClock;        // Unix time, for a rollback's deadline; empty: the system clock
 };
 
 // A scenario or state file that cannot be used; the text names the file, line and element.
