@@ -86,7 +86,7 @@ TEST(BridgeMessages, CapabilitiesTravelAsOneTextThatOlderClientsPassOver) {
     hello.type = MessageType::Hello;
     hello.protocol = kProtocolVersion;
     hello.version = "1.0";
-    hello.capabilities = {"rollback", "later-one"};
+    hello.capabilities = "rollback later-one";
     const std::string payload = EncodeMessage(hello);
     EXPECT_NE(payload.find("\"capabilities\":\"rollback later-one\""), std::string::npos) << payload;
     EXPECT_EQ(DecodeMessage(payload).capabilities, hello.capabilities);

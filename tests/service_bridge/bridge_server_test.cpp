@@ -109,7 +109,7 @@ TEST_F(BridgeServer, AnAnswerTooLargeForAFrameFailsThatCommandOnlyForAClientWith
                                     Request(MessageType::Exec, 2, Command::FirewallIsOn));
     EXPECT_EQ(done.status, 0);
     ASSERT_EQ(done.replies.size(), 3u);
-    EXPECT_EQ(done.replies[0].capabilities, "");
+    EXPECT_EQ(done.replies[0].capabilities, "rollback") << "its own, and not answer-parts";
     EXPECT_EQ(done.replies[1].returnValue, 1);
     EXPECT_EQ(ToUtf8(done.replies[1].answer),
               "ERROR: the answer of 16777216 characters is larger than the bridge carries (one frame: the client takes no "
@@ -127,7 +127,7 @@ TEST_F(BridgeServer, SendsALongAnswerInPartsToAClientThatTakesThem) {
                                     Request(MessageType::Exec, 2, Command::FirewallIsOn));
     EXPECT_EQ(done.status, 0);
     ASSERT_EQ(done.replies.size(), 5u);
-    EXPECT_EQ(done.replies[0].capabilities, "answer-parts");
+    EXPECT_EQ(done.replies[0].capabilities, "rollback answer-parts");
     AnswerAssembly parts;
     for (size_t i = 1; i <= 2; ++i) {
         EXPECT_EQ(done.replies[i].type, MessageType::Part);

@@ -43,8 +43,12 @@ std::pair<int, std::string> ChangeAddress(const std::string& address = kNewAddre
         const int returned = ExecCMD(&record, &answer);
         return std::make_pair(returned, ToUtf8(answer));
     };
+    // The page names the address it showed, which the new one takes the place of.
+    const std::string shown = Ipv4Summary(kDhcpLink);
+    const std::string previous = shown.substr(0, shown.find('/'));
     send(Command::RegSetIp, AdapterDocument("REGIP", kDhcpLink, address, "255.255.255.0", "", ""));
-    return send(Command::SetNetworkParm, AdapterDocument("AdapterInfo", kDhcpLink, "", "", "", ""));
+    return send(Command::SetNetworkParm,
+                AdapterDocument("AdapterInfo", kDhcpLink, previous, previous.empty() ? "" : "255.255.255.0", "", ""));
 }
 
 struct Timing {
@@ -133,7 +137,8 @@ TEST_F(NetworkManagerRollback, UnconfirmedByAProcessThatDiedNetworkManagerRollsB
     const CommandResult result = RunCommand(
         {NETPAGES_DESKTOP_COMMAND, "ARMROLLBACK", service::ArmParamText({Command::SetNetworkParm, kDhcpLink, 20}), "REGSETIP",
          AdapterDocument("REGIP", kDhcpLink, kNewAddress, "255.255.255.0", "", ""), "SETNETWORKPARM",
-         AdapterDocument("AdapterInfo", kDhcpLink, "", "", "", ""), "EXTENDROLLBACK", service::ExtendParamText(kDeadlineSeconds)},
+         AdapterDocument("AdapterInfo", kDhcpLink, before.substr(0, before.find('/')), "255.255.255.0", "", ""),
+         "EXTENDROLLBACK", service::ExtendParamText(kDeadlineSeconds)},
         30s);
     const auto exited = Clock::now();
     ASSERT_EQ(result.output, "0 \n0 \n0 \n0 \n") << result.errors;

@@ -115,6 +115,13 @@ TEST(HeadlessSession, AdapterSwitchedToDhcpAndBackToFixed) {
         EXPECT_EQ(At(dialog, "type"), 0x121) << "only the question to keep each change (Keep, Revert the default): " << dialog.dump(1);
 }
 
+// The messages a dump shows beyond the question to keep a change, which every change asks.
+size_t MessagesBesideTheQuestion(const json& dump) {
+    size_t count = 0;
+    for (const json& dialog : At(dump, "dialogs")) count += dialog.value("buttons", json::array()) != json({"Keep", "Revert"});
+    return count;
+}
+
 TEST(HeadlessSession, DhcpWithoutAServerStaysAutomaticAndAFixedAddressGetsAProposedMask) {
     const json dumps = RunSession("ipconfig-no-dhcp-server.actions");
     const json& asking = At(dumps, "asking");
@@ -122,14 +129,14 @@ TEST(HeadlessSession, DhcpWithoutAServerStaysAutomaticAndAFixedAddressGetsAPropo
     EXPECT_EQ(At(Control(asking, 0, 13031), "checked"), true) << "still asking: automatic";
     EXPECT_EQ(At(Control(asking, 0, 13026), "text"), "");
     EXPECT_EQ(At(Control(asking, 0, 13024), "text"), "");
-    EXPECT_TRUE(At(asking, "dialogs").empty()) << At(asking, "dialogs").dump(1);
+    EXPECT_EQ(MessagesBesideTheQuestion(asking), 0u) << At(asking, "dialogs").dump(1);
 
     const json& fixed = At(dumps, "fixed");
     EXPECT_EQ(At(Control(fixed, 0, 13029), "selected"), 2);
     EXPECT_EQ(At(Control(fixed, 0, 13026), "text"), "10.10.0.5");
     EXPECT_EQ(At(Control(fixed, 0, 13024), "text"), "255.0.0.0") << "proposed for the blank mask";
     EXPECT_EQ(At(Control(fixed, 0, 13031), "checked"), false);
-    EXPECT_TRUE(At(fixed, "dialogs").empty()) << At(fixed, "dialogs").dump(1);
+    EXPECT_EQ(MessagesBesideTheQuestion(fixed), 0u) << At(fixed, "dialogs").dump(1);
 }
 
 TEST(HeadlessSession, MissingProgramRefusedAndPortExceptionAddedDisabledAndRemoved) {
