@@ -19,7 +19,9 @@ void ControlView::Update(afx::Change change) {
 
 wxRect ControlView::TemplateRect() const {
     const afx::ControlTemplate& t = *m_model.tmpl;
-    return m_context.units.ToPixels(t.x, t.y, t.width, t.height);
+    const wxRect rect = m_context.units.ToPixels(t.x, t.y, t.width, t.height);
+    const auto stretch = m_context.stretch.find(&m_model);
+    return stretch == m_context.stretch.end() ? rect : Stretched(rect, stretch->second, m_context.extra);
 }
 
 bool ControlView::HasStyle(const char* style) const { return m_model.tmpl->HasStyle(style); }

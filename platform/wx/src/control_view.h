@@ -8,7 +8,10 @@
 #include <wx/font.h>
 #include <wx/window.h>
 
+#include <unordered_map>
+
 #include "wxui/dialog_units.h"
+#include "wxui/page_stretch.h"
 
 class CPropertyPage;
 
@@ -22,6 +25,9 @@ struct PageContext {
     bool acceptingInput = true;  // cleared when the page view lets go of the page
     // The control a person is moving the focus to; the model's word on it needs no showing.
     const afx::Control* focusByPerson = nullptr;
+    // The room the page's window has beyond its template, and how each control takes it.
+    wxSize extra{0, 0};
+    std::unordered_map<const afx::Control*, Stretch> stretch;
 };
 
 class ControlView {
@@ -44,7 +50,7 @@ public:
     const afx::Control& Model() const { return m_model; }
 
 protected:
-    // The template rectangle in pixels.
+    // The template rectangle in pixels, stretched by the room the page's window has beyond it.
     wxRect TemplateRect() const;
     bool HasStyle(const char* style) const;
     CPropertyPage& Page() const { return m_context.page; }

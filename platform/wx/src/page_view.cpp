@@ -1,5 +1,6 @@
 #include "wxui/page_view.h"
 
+#include <algorithm>
 #include <cctype>
 
 #include <wx/toplevel.h>
@@ -16,7 +17,7 @@ namespace {
 std::unique_ptr<PageContext> ContextOf(CPropertyPage& page) {
     const afx::DialogTemplate* tmpl = afx::FindDialogTemplate(page.m_psp.pszTemplate);
     const wxFont font = tmpl ? TemplateFont(*tmpl) : *wxNORMAL_FONT;
-    return std::make_unique<PageContext>(PageContext{page, font, DialogUnits::OfFont(font)});
+    return std::make_unique<PageContext>(PageContext{page, font, DialogUnits::OfFont(font), true, nullptr, {0, 0}, {}});
 }
 
 }  // namespace
@@ -26,6 +27,10 @@ PageView::PageView(wxWindow* parent, CPropertyPage& page, WxWindowSystem& window
     SetFont(m_context->font);
     if (const afx::DialogTemplate* tmpl = afx::FindDialogTemplate(page.m_psp.pszTemplate))
         SetMinSize(m_context->units.ToPixels(0, 0, tmpl->width, tmpl->height).GetSize());
+    Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
+        FollowRoom();
+        event.Skip();
+    });
 }
 
 PageView::~PageView() { Detach(); }
@@ -37,10 +42,16 @@ void PageView::Build() {
     afx::DialogModel* dialog = Page().Dialog();
     if (!dialog || IsBuilt()) return;
     m_context->acceptingInput = true;
+    std::vector<afx::ControlTemplate> templates;
+    for (auto& control : dialog->Controls()) templates.push_back(*control->tmpl);
+    const std::vector<wxui::Stretch> stretch = PageStretch(templates);
+    for (size_t i = 0; i < stretch.size(); ++i) m_context->stretch[dialog->Controls()[i].get()] = stretch[i];
+    m_context->extra = Extra();
     for (auto& control : dialog->Controls()) {
         m_views.push_back(MakeControlView(this, *control, *m_context));
         m_viewOf[control.get()] = m_views.back().get();
     }
+    FindHelperWindows();
     dialog->SetObserver(this);
     m_windows.SetPageWindow(Page(), this);
     // The whole window's keys: a mnemonic works also while the tabs or the sheet's buttons
@@ -58,6 +69,7 @@ void PageView::Detach() {
     m_windows.SetPageWindow(Page(), nullptr);
     // The windows go first: while they go they may still ask their views about the model.
     DestroyChildren();
+    m_helpers.clear();
     m_viewOf.clear();
     m_lastViewOf = {nullptr, nullptr};
     m_views.clear();
@@ -74,6 +86,47 @@ void PageView::PressEnter() {
     if (!IsBuilt() || !dialog || !m_context->acceptingInput) return;
     CommitInput();
     afx::input::PressEnter(Page(), dialog->FocusId());
+}
+
+wxSize PageView::Extra() const {
+    const wxSize size = GetClientSize(), least = GetMinSize();
+    return wxSize(std::max(0, size.x - least.x), std::max(0, size.y - least.y));
+}
+
+// Windows a view makes beside its control's own (the list's filter box) sit within the control's
+// rectangle: they go where it goes and as wide, keeping their height.
+void PageView::FindHelperWindows() {
+    std::unordered_map<const wxWindow*, const afx::Control*> controlOf;
+    for (const auto& view : m_views) controlOf[&view->Window()] = &view->Model();
+    for (wxWindow* child : GetChildren()) {
+        if (controlOf.count(child)) continue;
+        const wxPoint centre = child->GetRect().GetPosition() + child->GetSize() / 2;
+        const afx::Control* owner = nullptr;
+        long smallest = 0;
+        for (const auto& view : m_views) {
+            const wxRect rect = view->Window().GetRect();
+            const long area = static_cast<long>(rect.width) * rect.height;
+            if (rect.Contains(centre) && (!owner || area < smallest)) owner = &view->Model(), smallest = area;
+        }
+        if (!owner) continue;
+        wxui::Stretch stretch = m_context->stretch[owner];
+        stretch.growsDown = false;
+        m_helpers.emplace_back(child, stretch);
+    }
+}
+
+// Each control's window moves and grows by what its stretch takes of the change in room.
+void PageView::FollowRoom() {
+    const wxSize extra = Extra();
+    if (!IsBuilt() || extra == m_context->extra) return;
+    const wxSize change = extra - m_context->extra;
+    m_context->extra = extra;
+    const auto follow = [change](wxWindow& window, const wxui::Stretch& stretch) {
+        const wxRect now = window.GetRect(), next = Stretched(now, stretch, change);
+        if (next != now) window.SetSize(next);
+    };
+    for (const auto& view : m_views) follow(view->Window(), m_context->stretch[&view->Model()]);
+    for (const auto& [window, stretch] : m_helpers) follow(*window, stretch);
 }
 
 wxWindow* PageView::ControlWindow(int id) const {

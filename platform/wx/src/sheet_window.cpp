@@ -75,7 +75,7 @@ void SheetWindow::AddPages() {
 
 // The window is as large as its largest page shows whole, or, on a screen without room for it,
 // as large as the screen, the pages scrolling within it and the buttons below them. The person
-// may make it smaller (the pages scroll) and again as large as the whole page, no larger.
+// may make it smaller (the pages scroll) or larger (the lists and texts take the room).
 // Sized by hand: a sizer's fitting size is applied again when the window shows, and it would be
 // the smallest one.
 void SheetWindow::FitScreen() {
@@ -90,7 +90,6 @@ void SheetWindow::FitScreen() {
     for (PageView* view : m_views) LetFrameScroll(*view, kSmallestViewport);
     GetBookCtrl()->InvalidateBestSize();
     SetMinClientSize(sizer.CalcMin());
-    SetMaxClientSize(wxSize(std::max(whole.x, fitted.x), std::max(whole.y, fitted.y)));
     SetClientSize(fitted);
     CentreOnScreen();
 }
