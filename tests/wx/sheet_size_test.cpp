@@ -8,6 +8,7 @@
 #include <wx/listctrl.h>
 #include <wx/scrolwin.h>
 
+#include "afx/input.h"
 #include "gui_input.h"
 #include "module_sheet.h"
 #include "resources/resource_ids.h"
@@ -206,6 +207,30 @@ TEST_F(SmallScreen, TheSheetFitsTheScreenAndEveryPageScrollsToItsLowestControl) 
             return focus && Visible(last).Contains(focus->GetScreenRect());
         })) << "Tab " << step + 1;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A double click on a column's right divider fits the column to its longest cell (the
+// exceptions' scope column is cut at its template width); a refresh keeps the fitted width.
+TEST_F(SheetSizeTest, ADoubleClickOnAColumnDividerFitsTheColumnToItsCells) {
+    OpenSheet(service::CreateSimBackend());
+    ClickTab(2);
+    auto& list = static_cast<wxListCtrl&>(Window(IDC_FIREWALL_EXCEPTION_LIST));
+    const int column = 2;
+    int longest = 0;
+    for (int row = 0; row < list.GetItemCount(); ++row) longest = std::max(longest, list.GetTextExtent(list.GetItemText(row, column)).x);
+    ASSERT_LT(list.GetColumnWidth(column), longest) << "the column starts cut";
+    int divider = 0;
+    for (int i = 0; i <= column; ++i) divider += list.GetColumnWidth(i);
+    gui::DoubleClickAt(list, wxPoint(divider - 1, 8));
+    EXPECT_TRUE(gui::PumpUntil([&] { return list.GetColumnWidth(column) >= longest; })) << list.GetColumnWidth(column) << " < " << longest;
+    const int fitted = list.GetColumnWidth(column);
+    afx::input::Click(ActivePage(), IDC_FIREWALL_ENABLE);  // the page rewrites its list
+    gui::Pump(200);
+    EXPECT_EQ(list.GetColumnWidth(column), fitted);
 }
 
 }  // namespace

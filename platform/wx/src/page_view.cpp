@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cctype>
 
+#include <wx/listctrl.h>
 #include <wx/toplevel.h>
 
 #include "afx/input.h"
 #include "afx/property_page.h"
 #include "control_views.h"
+#include "list_column_fit.h"
 #include "wxui/fonts.h"
 #include "wxui/wx_window_system.h"
 
@@ -52,6 +54,8 @@ void PageView::Build() {
         m_viewOf[control.get()] = m_views.back().get();
     }
     FindHelperWindows();
+    for (const auto& view : m_views)
+        if (auto* list = dynamic_cast<wxListCtrl*>(&view->Window())) FitColumnsOnDividerDoubleClick(*list);
     dialog->SetObserver(this);
     m_windows.SetPageWindow(Page(), this);
     // The whole window's keys: a mnemonic works also while the tabs or the sheet's buttons
