@@ -1,5 +1,6 @@
 #include "service/command_service.h"
 
+#include <atomic>
 #include <exception>
 #include <mutex>
 #include <string_view>
@@ -10,6 +11,7 @@
 #include "service/backend_from_environment.h"
 #include "service/command_error.h"
 #include "service/command_failure.h"
+#include "service/command_wait.h"
 
 namespace service {
 namespace {
@@ -35,13 +37,25 @@ struct FailureRecord {
     CommandFailure lastUnreachable;
 };
 
+// How commands wait, behind a lock of its own: a wait runs while no command holds the service.
+struct WaitRecord {
+    std::mutex mutex;
+    CommandWait wait;
+    // The backend answering the command under way, for the waiting thread's cancel.
+    std::atomic<Backend*> answering{nullptr};
+};
+
 struct ServiceState {
     // Recursive: a backend that calls back into the service must not hang it.
     std::recursive_mutex mutex;
     std::unique_ptr<Backend> backend;
     bool open = false;
     FailureRecord failures;
+    WaitRecord waits;
 };
+
+// A command that runs inside a wait's run (a backend calling back into the service) runs at once.
+thread_local bool t_inCommand = false;
 
 // Still open when a module's unload hook closes the service during process exit.
 constinit afx::LibraryState<ServiceState> g_state;
@@ -104,7 +118,48 @@ bool OpenLocked(ServiceState& state) {
     return state.open;
 }
 
+CommandWait CurrentWait(WaitRecord& waits) {
+    std::lock_guard lock(waits.mutex);
+    return waits.wait;
+}
+
+int RunCommand(ServiceState& state, const CommandRecord& record, CString& result) {
+    std::lock_guard lock(state.mutex);
+    Backend& backend = CurrentLocked(state);
+    state.waits.answering = &backend;
+    int returnValue = 0;
+    try {
+        returnValue = backend.Execute(record, result);
+    } catch (const std::exception& error) {
+        result = FromUtf8(ErrorText(error.what()));
+        returnValue = 1;
+    } catch (...) {
+        result = FromUtf8(ErrorText("unexpected failure in the command service"));
+        returnValue = 1;
+    }
+    state.waits.answering = nullptr;
+    NoteOutcome(state.failures, record, returnValue, result);
+    return returnValue;
+}
+
 }  // namespace
+
+void InstallCommandWait(CommandWait wait) {
+    WaitRecord& waits = State().waits;
+    std::lock_guard lock(waits.mutex);
+    waits.wait = std::move(wait);
+}
+
+bool CommandCancellable() {
+    const Backend* backend = State().waits.answering;
+    return backend && backend->Cancellable();
+}
+
+void CancelCommand() {
+    // The backend lives while it answers: only InstallBackend replaces it, under the lock the
+    // command holds.
+    if (Backend* backend = State().waits.answering; backend && backend->Cancellable()) backend->Cancel();
+}
 
 void InstallBackend(std::unique_ptr<Backend> backend) {
     ServiceState& state = State();
@@ -161,19 +216,16 @@ void DeinitModelInterface() {
 int ExecCMD(CommandRecord* record, CString* answer) {
     if (!record || !answer) return 1;
     service::ServiceState& state = service::State();
-    std::lock_guard lock(state.mutex);
     CString result;
-    int returnValue = 0;
-    try {
-        returnValue = service::CurrentLocked(state).Execute(*record, result);
-    } catch (const std::exception& error) {
-        result = FromUtf8(service::ErrorText(error.what()));
-        returnValue = 1;
-    } catch (...) {
-        result = FromUtf8(service::ErrorText("unexpected failure in the command service"));
-        returnValue = 1;
-    }
-    service::NoteOutcome(state.failures, *record, returnValue, result);
+    int returnValue = 1;
+    const service::CommandWait wait = service::t_inCommand ? service::CommandWait() : service::CurrentWait(state.waits);
+    const auto run = [&] {
+        const bool outer = !std::exchange(service::t_inCommand, true);
+        returnValue = service::RunCommand(state, *record, result);
+        if (outer) service::t_inCommand = false;
+    };
+    if (wait) wait(run);
+    else run();
     // The caller's answer is empty as a rule: it then takes the text over instead of copying it.
     if (answer->IsEmpty()) *answer = std::move(result);
     else *answer += result;
