@@ -3,7 +3,11 @@
 #include "closing_failures.h"
 #include "sheet_texts.h"
 #include "service_notice_watch.h"
+#include "service/command_wait.h"
 #include "wxui/sheet_window.h"
+#include "wxui/text.h"
+
+#include <wx/weakref.h>
 
 HostSession::~HostSession() { Close(); }
 
@@ -18,12 +22,26 @@ wxui::SheetWindow* HostSession::OpenSheet(wxui::WxWindowSystem& windows, const w
     }
     m_sheet = std::make_unique<afx::PropertySheet>(pages);
     auto* sheet = new wxui::SheetWindow(*m_sheet, windows, title, LoadSheetTexts());
+    const WaitTexts wait = LoadWaitTexts(m_machine);
+    sheet->SetWaitTexts(wxui::ToWx(wait.waiting), wxui::ToWx(wait.cancel));
+    AwaitCommandsIn(*sheet);
     WatchServiceFailures(*sheet, m_machine);
     WatchFailuresWhileClosing();
     return sheet;
 }
 
+// The pages' commands run while the window keeps painting; once it is gone (the pages' last
+// commands as it closes), on the pages' thread again.
+void HostSession::AwaitCommandsIn(wxui::SheetWindow& sheet) {
+    wxWeakRef<wxui::SheetWindow> window(&sheet);
+    service::InstallCommandWait([window](const std::function<void()>& run) {
+        if (!window) return run();
+        window->Await(run, {service::CommandCancellable, service::CancelCommand});
+    });
+}
+
 void HostSession::Close() {
+    service::InstallCommandWait({});
     m_sheet.reset();
     m_module.Unload();
 }

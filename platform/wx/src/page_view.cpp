@@ -170,7 +170,7 @@ ControlView* PageView::ViewOf(const afx::Control& control) {
 void PageView::OnMnemonicKey(wxKeyEvent& event) {
     const int key = event.GetKeyCode();
     const bool altLetter = event.GetModifiers() == wxMOD_ALT && key > 0 && key < 128 && std::isalnum(key);
-    if (!altLetter || !IsShownOnScreen() || !afx::input::PressMnemonic(Page(), static_cast<char16_t>(std::toupper(key))))
+    if (!altLetter || !IsShownOnScreen() || !IsEnabled() || !afx::input::PressMnemonic(Page(), static_cast<char16_t>(std::toupper(key))))
         event.Skip();
 }
 

@@ -11,6 +11,7 @@
 
 #include "page_frame.h"
 #include "sheet_keys.h"
+#include "wxui/busy_line.h"
 #include "wxui/notice_bar.h"
 #include "wxui/page_view.h"
 #include "wxui/pictures.h"
@@ -49,11 +50,26 @@ SheetWindow::SheetWindow(afx::PropertySheet& sheet, WxWindowSystem& windows, con
             if (child->IsKindOf(wxCLASSINFO(wxButton))) child->SetFont(m_views.front()->DialogFont());
     m_notice = new NoticeBar(this);
     GetSizer()->Insert(0, m_notice, wxSizerFlags().Expand());
+    AddBusyLine();
     FitScreen();
     GetBookCtrl()->Bind(wxEVT_BOOKCTRL_PAGE_CHANGING, &SheetWindow::OnPageChanging, this);
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Close(); }, wxID_CLOSE);
     Bind(wxEVT_CLOSE_WINDOW, &SheetWindow::OnClose, this);
     Bind(wxEVT_CHAR_HOOK, &SheetWindow::OnCharHook, this);
+}
+
+// Beside the Close button, in room the row has anyway: the window keeps its size.
+void SheetWindow::AddBusyLine() {
+    wxWindow* close = FindWindow(wxID_CLOSE);
+    m_busy = new BusyLine(this, close ? close->GetFont() : GetFont(), close ? close->GetBestSize().y : -1);
+    wxSizer* row = close ? close->GetContainingSizer() : nullptr;
+    if (row) row->Insert(0, m_busy, wxSizerFlags(1).Align(wxALIGN_CENTER_VERTICAL).Border(wxRIGHT));
+    else GetSizer()->Add(m_busy, wxSizerFlags().Expand());
+}
+
+void SheetWindow::SetWaitTexts(const wxString& waiting, const wxString& cancel) {
+    m_waitingText = waiting;
+    if (!cancel.empty()) m_busy->SetCancelLabel(cancel);
 }
 
 void SheetWindow::AddPages() {
@@ -129,6 +145,16 @@ void SheetWindow::OnPageChanging(wxBookCtrlEvent& event) {
 // them for itself); a focused push button takes Enter itself, as it does Space.
 void SheetWindow::OnCharHook(wxKeyEvent& event) {
     const SheetKey key = SheetKeyOf(event);
+    // While a command is awaited only the busy line's Cancel takes keys; Escape presses it.
+    if (m_waiting) {
+        wxButton* cancel = m_busy->CancelButton();
+        if (key == SheetKey::Close && cancel && cancel->IsEnabled()) {
+            wxCommandEvent press(wxEVT_BUTTON, wxID_CANCEL);
+            press.SetEventObject(cancel);
+            cancel->ProcessWindowEvent(press);
+        } else if (cancel && cancel->HasFocus() && key != SheetKey::Close) event.Skip();
+        return;
+    }
     const wxWindow* focus = FindFocus();
     if (key == SheetKey::Close) Close();
     else if (key == SheetKey::Enter && !(focus && focus->IsKindOf(wxCLASSINFO(wxButton)))) PressEnter();
@@ -144,7 +170,8 @@ void SheetWindow::PressEnter() {
 }
 
 void SheetWindow::OnClose(wxCloseEvent& event) {
-    if (event.CanVeto() && !MayClose()) return event.Veto();
+    // A page is inside a command: its window cannot go from under it.
+    if (event.CanVeto() && (m_waiting || !MayClose())) return event.Veto();
     TearDown();
     Destroy();
 }

@@ -57,6 +57,8 @@ bool WxWindowSystem::DismissOpenDialog() {
 
 bool WxWindowSystem::TimerRunning(const CPropertyPage& page, UINT_PTR id) const { return m_timers->Running(page, id); }
 
+void WxWindowSystem::HoldTimers(bool held) { m_timers->Hold(held); }
+
 void WxWindowSystem::SetTimer(CPropertyPage& page, UINT_PTR id, UINT elapseMs) { m_timers->Set(page, id, elapseMs); }
 void WxWindowSystem::KillTimer(CPropertyPage& page, UINT_PTR id) { m_timers->Kill(page, id); }
 

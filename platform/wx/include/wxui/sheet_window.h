@@ -5,9 +5,11 @@
 // asks about changes a page has not applied (afx::MayCloseSheet); Enter presses the page's own
 // button for the focused control and never closes the window. On a screen too small for the
 // pages the window fits the screen and the pages scroll. Tab changes go through the sheet's logic
-// (afx::PropertySheet), which may refuse them. Closing the window destroys the pages.
+// (afx::PropertySheet), which may refuse them. Closing the window destroys the pages. A command
+// that takes long shows a busy line beside Close while the window keeps painting (Await).
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "afx/property_sheet.h"
@@ -18,7 +20,14 @@
 
 namespace wxui {
 
+class BusyLine;
 class NoticeBar;
+
+// Whether the command under way can be cancelled now, and how.
+struct CommandCancel {
+    std::function<bool()> possible;
+    std::function<void()> cancel;
+};
 class PageView;
 class WxWindowSystem;
 
@@ -37,8 +46,18 @@ public:
     // The bar above the tabs that tells why a query or change failed.
     NoticeBar& Notice() const { return *m_notice; }
 
+    // Runs run (a command) on a worker thread and returns when it has returned. A command that
+    // takes longer than a moment shows the busy line with the waiting text and a Cancel where
+    // cancel says it is possible, and the window keeps painting; nothing else reaches the pages.
+    void Await(const std::function<void()>& run, const CommandCancel& cancel);
+    // What the busy line says ("Waiting for db1…") and its Cancel button's label (empty: wx's).
+    void SetWaitTexts(const wxString& waiting, const wxString& cancel);
+    bool Waiting() const { return m_waiting; }
+    BusyLine& Busy() const { return *m_busy; }
+
 private:
     void AddPages();
+    void AddBusyLine();
     void FitScreen();
     bool Activate(int index);
     void OnPageChanging(wxBookCtrlEvent& event);
@@ -47,6 +66,7 @@ private:
     void OnClose(wxCloseEvent& event);
     bool MayClose();
     void TearDown();
+    void ShowWaitUntil(const std::function<bool()>& done, const CommandCancel& cancel);
 
     afx::PropertySheet& m_sheet;
     WxWindowSystem& m_windows;
@@ -55,6 +75,9 @@ private:
     bool m_asking = false;  // the question on closing is open
     NoticeBar* m_notice = nullptr;   // owned by the window
     bool m_tornDown = false;
+    BusyLine* m_busy = nullptr;  // owned by the window
+    wxString m_waitingText;
+    bool m_waiting = false;  // a command is awaited
 };
 
 }  // namespace wxui

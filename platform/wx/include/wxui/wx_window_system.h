@@ -45,6 +45,9 @@ public:
     // none is open.
     bool DismissOpenDialog();
     bool TimerRunning(const CPropertyPage& page, UINT_PTR id) const;
+    // Holds the page timers while a page waits inside a command; released, those that came due
+    // are delivered once each.
+    void HoldTimers(bool held);
 
     void SetTimer(CPropertyPage& page, UINT_PTR id, UINT elapseMs) override;
     void KillTimer(CPropertyPage& page, UINT_PTR id) override;
