@@ -31,3 +31,5 @@ WaitTexts LoadWaitTexts(const std::string& machine) {
     if (const size_t at = text.find(u"%s"); at != std::u16string::npos) text.replace(at, 2, shown.str());
     return {CString(text.c_str()), Text(file, u"IDS_SHEETCANCEL", u"取消")};
 }
+
+CString LoadHelpLabel() { return Text(PagesLanguageFile(), u"IDS_SHEETHELP", u"帮助"); }

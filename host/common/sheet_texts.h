@@ -16,3 +16,5 @@ struct WaitTexts {
     CString cancel;
 };
 WaitTexts LoadWaitTexts(const std::string& machine);
+// The label of the sheet's Help button.
+CString LoadHelpLabel();

@@ -1,8 +1,12 @@
 #include "host_session.h"
 
+#include <memory>
+
 #include "closing_failures.h"
 #include "sheet_texts.h"
 #include "service_notice_watch.h"
+#include "user_manual.h"
+#include "wxui/notice_bar.h"
 #include "service/command_wait.h"
 #include "wxui/sheet_window.h"
 #include "wxui/text.h"
@@ -21,7 +25,14 @@ wxui::SheetWindow* HostSession::OpenSheet(wxui::WxWindowSystem& windows, const w
         return nullptr;
     }
     m_sheet = std::make_unique<afx::PropertySheet>(pages);
-    auto* sheet = new wxui::SheetWindow(*m_sheet, windows, title, LoadSheetTexts());
+    // A manual that cannot be shown is told where the service's failures are.
+    auto window = std::make_shared<wxWeakRef<wxui::SheetWindow>>();
+    const auto openManual = [window] {
+        std::string error;
+        if (!OpenUserManual(error) && *window) (*window)->Notice().Tell(wxString::FromUTF8("Help: " + error));
+    };
+    auto* sheet = new wxui::SheetWindow(*m_sheet, windows, title, LoadSheetTexts(), {wxui::ToWx(LoadHelpLabel()), openManual});
+    *window = sheet;
     const WaitTexts wait = LoadWaitTexts(m_machine);
     sheet->SetWaitTexts(wxui::ToWx(wait.waiting), wxui::ToWx(wait.cancel));
     AwaitCommandsIn(*sheet);

@@ -42,7 +42,7 @@ const std::vector<std::string> kModuleKeys = {
 // The keys of the host's own texts, the sheet's (host/common/sheet_texts.cpp).
 const std::vector<std::string> kHostKeys = {"IDS_SHEETCLOSE", "IDS_SHEETUNAPPLIEDMSG", "IDS_SHEETAPPLY", "IDS_SHEETDISCARD",
                                             "IDS_SHEETGOBACK", "IDS_SHEETWAITING", "IDS_SHEETTHISMACHINE",
-                                            "IDS_SHEETCANCEL"};
+                                            "IDS_SHEETCANCEL", "IDS_SHEETHELP"};
 
 const CString kEnglishFile = FromUtf8(NETPAGES_LANGUAGE_DIR "/English/RuvOzezEZLanguage.xml");
 

@@ -62,7 +62,13 @@ public:
     }
     ~WaitWatch() { m_page.Unbind(wxEVT_PAINT, &WaitWatch::OnPaint, this); }
 
-    void Begin() { m_start = Clock::now(); }
+    // The wait is measured from the click on this button.
+    void Begin(wxWindow& button) {
+        button.Bind(wxEVT_BUTTON, [this](wxCommandEvent& event) {
+            m_start = Clock::now();
+            event.Skip();
+        });
+    }
     int ShownAfterMs() const { return m_shownAfter; }
     int PaintsWhileWaiting() const { return m_paints; }
     bool CancelOffered() const { return m_cancelOffered; }
@@ -116,7 +122,7 @@ protected:
     std::chrono::milliseconds SwitchOff(WaitWatch& watch) {
         gui::Click(Window(IDC_FIREWALL_DISABLE));
         const Clock::time_point start = Clock::now();
-        watch.Begin();
+        watch.Begin(Window(IDOK));
         gui::Click(Window(IDOK));
         const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start);
         gui::Pump(300);

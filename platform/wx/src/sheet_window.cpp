@@ -36,14 +36,16 @@ wxRect ScreenArea(const wxWindow& window) {
 
 }  // namespace
 
-SheetWindow::SheetWindow(afx::PropertySheet& sheet, WxWindowSystem& windows, const wxString& title, afx::SheetTexts texts)
-    : m_sheet(sheet), m_windows(windows), m_texts(std::move(texts)) {
+SheetWindow::SheetWindow(afx::PropertySheet& sheet, WxWindowSystem& windows, const wxString& title, afx::SheetTexts texts,
+                         SheetHelp help)
+    : m_sheet(sheet), m_windows(windows), m_texts(std::move(texts)), m_help(std::move(help)) {
     Create(nullptr, wxID_ANY, title, wxDefaultPosition, wxDefaultSize, wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER);
     AddPages();
-    bool help = false;
-    for (int i = 0; i < m_sheet.PageCount(); ++i) help = help || HasHelp(m_sheet.Page(i));
-    CreateButtons(wxCLOSE | (help ? wxHELP : 0));
+    bool helpButton = static_cast<bool>(m_help.open);
+    for (int i = 0; i < m_sheet.PageCount(); ++i) helpButton = helpButton || HasHelp(m_sheet.Page(i));
+    CreateButtons(wxCLOSE | (helpButton ? wxHELP : 0));
     if (wxWindow* close = FindWindow(wxID_CLOSE); close && !m_texts.close.IsEmpty()) close->SetLabel(ToWx(m_texts.close));
+    if (wxWindow* button = FindWindow(wxID_HELP); button && !m_help.label.empty()) button->SetLabel(m_help.label);
     // One family and size across the window: the sheet's buttons in the tabs' font.
     if (!m_views.empty())
         for (wxWindow* child : GetChildren())
@@ -54,6 +56,7 @@ SheetWindow::SheetWindow(afx::PropertySheet& sheet, WxWindowSystem& windows, con
     FitScreen();
     GetBookCtrl()->Bind(wxEVT_BOOKCTRL_PAGE_CHANGING, &SheetWindow::OnPageChanging, this);
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Close(); }, wxID_CLOSE);
+    Bind(wxEVT_BUTTON, [this](wxCommandEvent& event) { m_help.open ? m_help.open() : event.Skip(); }, wxID_HELP);
     Bind(wxEVT_CLOSE_WINDOW, &SheetWindow::OnClose, this);
     Bind(wxEVT_CHAR_HOOK, &SheetWindow::OnCharHook, this);
 }
@@ -132,7 +135,7 @@ bool SheetWindow::Activate(int index) {
         return false;
     }
     view.Build();
-    if (wxWindow* help = FindWindow(wxID_HELP)) help->Enable(HasHelp(view.Page()));
+    if (wxWindow* help = FindWindow(wxID_HELP)) help->Enable(m_help.open || HasHelp(view.Page()));
     return true;
 }
 
@@ -157,6 +160,7 @@ void SheetWindow::OnCharHook(wxKeyEvent& event) {
     }
     const wxWindow* focus = FindFocus();
     if (key == SheetKey::Close) Close();
+    else if (key == SheetKey::Help && m_help.open) m_help.open();
     else if (key == SheetKey::Enter && !(focus && focus->IsKindOf(wxCLASSINFO(wxButton)))) PressEnter();
     else event.Skip();
 }

@@ -1,7 +1,7 @@
 // The host's property sheet window: one tab per page with the title and icon of the page's
 // descriptor, the page windows made when a tab is first shown, one Close button of the sheet's
-// own (and Help only for pages whose descriptor asks for it), since the pages apply their changes
-// with their own buttons. Closing in any way (Close, Escape, Ctrl+W, the window manager) first
+// own and Help (which, with F1, opens the user documentation the host names; without one, Help only
+// for pages whose descriptor asks for it), since the pages apply their changes with their own buttons. Closing in any way (Close, Escape, Ctrl+W, the window manager) first
 // asks about changes a page has not applied (afx::MayCloseSheet); Enter presses the page's own
 // button for the focused control and never closes the window. On a screen too small for the
 // pages the window fits the screen and the pages scroll. Tab changes go through the sheet's logic
@@ -23,6 +23,12 @@ namespace wxui {
 class BusyLine;
 class NoticeBar;
 
+// The user documentation the sheet's Help button and F1 open.
+struct SheetHelp {
+    wxString label;              // the button's, in the pages' language
+    std::function<void()> open;  // empty: Help only for pages whose descriptor asks for it
+};
+
 // Whether the command under way can be cancelled now, and how.
 struct CommandCancel {
     std::function<bool()> possible;
@@ -34,7 +40,8 @@ class WxWindowSystem;
 class SheetWindow : public wxPropertySheetDialog {
 public:
     // texts: the Close button's and the question's, in the pages' language; empty ones are wx's.
-    SheetWindow(afx::PropertySheet& sheet, WxWindowSystem& windows, const wxString& title, afx::SheetTexts texts = {});
+    SheetWindow(afx::PropertySheet& sheet, WxWindowSystem& windows, const wxString& title, afx::SheetTexts texts = {},
+                SheetHelp help = {});
 
     // Shows the window with its first page.
     void Open();
@@ -72,6 +79,7 @@ private:
     WxWindowSystem& m_windows;
     std::vector<PageView*> m_views;  // owned by the book
     afx::SheetTexts m_texts;
+    SheetHelp m_help;
     bool m_asking = false;  // the question on closing is open
     NoticeBar* m_notice = nullptr;   // owned by the window
     bool m_tornDown = false;
