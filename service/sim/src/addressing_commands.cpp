@@ -40,7 +40,8 @@ void AppendAdapter(pugi::xml_node root, const Machine& machine, const Adapter& a
     AppendTextElement(root, "MAC", adapter.mac);
     AppendTextElement(root, "Status", adapter.status);
     AppendTextElement(root, "IP", FormatIpv4(adapter.Ip()));
-    AppendTextElement(root, "Mask", FormatIpv4(adapter.Mask()));
+    // No address, no mask: the field stays blank rather than showing one of zeros.
+    AppendTextElement(root, "Mask", adapter.Ip() == 0 ? "" : FormatIpv4(adapter.Mask()));
     AppendTextElement(root, "Gateway", OptionalAddress(adapter.Gateway()));
     AppendTextElement(root, "DNS", DnsListText(adapter.dns));
     AppendTextElement(root, "DhcpEnabled", adapter.OnDhcp() ? "1" : "0");

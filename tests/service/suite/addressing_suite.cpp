@@ -29,7 +29,9 @@ TEST_P(AddressingSuite, AdapterGroupsCarryEveryElementInReadingOrder) {
         EXPECT_EQ(Names(adapter), kAdapterElements);
         EXPECT_FALSE(Text(adapter, "Name").empty());
         EXPECT_TRUE(IsDotted(Text(adapter, "IP"))) << Text(adapter, "IP");
-        EXPECT_TRUE(IsDotted(Text(adapter, "Mask"))) << Text(adapter, "Mask");
+        // An adapter without an address has no mask either.
+        if (Text(adapter, "IP") == "0.0.0.0") EXPECT_EQ(Text(adapter, "Mask"), "");
+        else EXPECT_TRUE(IsDotted(Text(adapter, "Mask"))) << Text(adapter, "Mask");
         EXPECT_TRUE(Text(adapter, "DhcpEnabled") == "0" || Text(adapter, "DhcpEnabled") == "1");
     }
     EXPECT_EQ(Text(AdapterNamed(m_machine.fixedAdapter), "DhcpEnabled"), "0");

@@ -77,13 +77,15 @@ std::string NmAdapterConfigAnswer(std::vector<NmDevice> devices, const KernelDet
         const Lease lease = LeaseOf(device);
         std::string mac = device.hardwareAddress;
         std::transform(mac.begin(), mac.end(), mac.begin(), [](unsigned char c) { return std::tolower(c); });
+        if (mac.find_first_not_of("0:") == std::string::npos) mac.clear();  // none (loopback), not one of zeros
         AppendTextElement(root, "Index", std::to_string(device.index));
         AppendTextElement(root, "Name", device.name);
         AppendTextElement(root, "Desc", kernel.description(device));
         AppendTextElement(root, "MAC", mac);
         AppendTextElement(root, "Status", NmStateWord(device.state));
         AppendTextElement(root, "IP", device.address.empty() ? "0.0.0.0" : device.address);
-        AppendTextElement(root, "Mask", device.address.empty() ? "0.0.0.0" : MaskText(device.prefix));
+        // The page tells a missing address by "0.0.0.0"; a missing mask stays blank.
+        AppendTextElement(root, "Mask", device.address.empty() ? "" : MaskText(device.prefix));
         AppendTextElement(root, "Gateway", device.gateway);
         AppendTextElement(root, "DNS", Joined(device.fixedNameservers));
         AppendTextElement(root, "DhcpEnabled", lease.server.empty() ? "0" : "1");
