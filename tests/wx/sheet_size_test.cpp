@@ -155,6 +155,15 @@ TEST_F(SheetSizeTest, AWindowMadeLargerGrowsTheListsAndTextsAndKeepsTheOtherCont
     EXPECT_EQ(Window(IDC_MONITOR_CONNECTION_LIST).GetPosition(), monitor[0].before.GetPosition());
     EXPECT_EQ(Window(IDC_MONITOR_SHOW_LOCAL).GetRect(), wxRect(monitor[1].before.GetPosition() + wxPoint(0, more.y), monitor[1].before.GetSize()));
     EXPECT_EQ(Window(IDC_MONITOR_ADAPTER_LIST).GetRect(), monitor[2].before);
+    // The filter box above the list grows as wide with it.
+    const wxWindow& list = Window(IDC_MONITOR_CONNECTION_LIST);
+    const wxWindow* filter = nullptr;
+    for (const wxWindow* child : list.GetParent()->GetChildren())
+        if (child != &list && child->GetRect().GetBottom() < list.GetPosition().y && child->GetPosition().x == list.GetPosition().x &&
+            child->GetRect().GetBottom() > list.GetPosition().y - 12)
+            filter = child;
+    ASSERT_TRUE(filter);
+    EXPECT_EQ(filter->GetSize().x, list.GetSize().x);
     EXPECT_EQ(Model(IDC_MONITOR_CONNECTION_LIST).tmpl->height, 189) << "the model keeps the template";
     EXPECT_FALSE(Scrolls(Frame(1), wxVERTICAL) || Scrolls(Frame(1), wxHORIZONTAL));
     SaveArtifact("sheet-made-larger-monitor");

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "afx/input.h"
+#include "accessible_names.h"
 #include "afx/property_page.h"
 #include "wxui/fonts.h"
 
@@ -16,6 +17,8 @@ void ControlView::Update(afx::Change change) {
     }
     if (all || change == afx::Change::Font) Window().SetFont(ControlFont());
 }
+
+void ControlView::NameForScreenReaders(const wxString& name) { SetAccessibleName(Window(), name); }
 
 wxRect ControlView::TemplateRect() const {
     const afx::ControlTemplate& t = *m_model.tmpl;

@@ -9,6 +9,7 @@
 #include <wx/window.h>
 
 #include <unordered_map>
+#include <vector>
 
 #include "wxui/dialog_units.h"
 #include "wxui/page_stretch.h"
@@ -28,6 +29,7 @@ struct PageContext {
     // The room the page's window has beyond its template, and how each control takes it.
     wxSize extra{0, 0};
     std::unordered_map<const afx::Control*, Stretch> stretch;
+    wxString languageCode;  // the pages' language, for the texts the views add of their own
 };
 
 class ControlView {
@@ -38,12 +40,16 @@ public:
     ControlView& operator=(const ControlView&) = delete;
 
     virtual wxWindow& Window() = 0;
+    // The windows the view adds beside Window() (a list's filter box).
+    virtual std::vector<wxWindow*> HelperWindows() { return {}; }
     // Shows what changed in the model; Redraw shows all of it. Views extend this for their content.
     virtual void Update(afx::Change change);
     // Gives this control the keyboard focus, which the model says it has.
     virtual void TakeFocus() {
         if (!Window().HasFocus()) Window().SetFocus();
     }
+    // Gives the control the name a screen reader announces for it.
+    virtual void NameForScreenReaders(const wxString& name);
     // Reports what the person entered and the control tells the model only on leaving it, as the
     // person acts on the page without leaving it (Enter, closing the window).
     virtual void CommitInput() {}

@@ -6,11 +6,14 @@
 #include <wx/listctrl.h>
 #include <wx/toplevel.h>
 
+#include "accessible_names.h"
 #include "afx/input.h"
 #include "afx/property_page.h"
+#include "afx/property_sheet.h"
 #include "control_views.h"
 #include "list_column_fit.h"
 #include "wxui/fonts.h"
+#include "wxui/text.h"
 #include "wxui/wx_window_system.h"
 
 namespace wxui {
@@ -19,7 +22,7 @@ namespace {
 std::unique_ptr<PageContext> ContextOf(CPropertyPage& page) {
     const afx::DialogTemplate* tmpl = afx::FindDialogTemplate(page.m_psp.pszTemplate);
     const wxFont font = tmpl ? TemplateFont(*tmpl) : *wxNORMAL_FONT;
-    return std::make_unique<PageContext>(PageContext{page, font, DialogUnits::OfFont(font), true, nullptr, {0, 0}, {}});
+    return std::make_unique<PageContext>(PageContext{page, font, DialogUnits::OfFont(font), true, nullptr, {0, 0}, {}, {}});
 }
 
 }  // namespace
@@ -49,11 +52,13 @@ void PageView::Build() {
     const std::vector<wxui::Stretch> stretch = PageStretch(templates);
     for (size_t i = 0; i < stretch.size(); ++i) m_context->stretch[dialog->Controls()[i].get()] = stretch[i];
     m_context->extra = Extra();
+    m_context->languageCode = m_windows.TextLanguage();
     for (auto& control : dialog->Controls()) {
         m_views.push_back(MakeControlView(this, *control, *m_context));
         m_viewOf[control.get()] = m_views.back().get();
     }
     FindHelperWindows();
+    NameControls();
     for (const auto& view : m_views)
         if (auto* list = dynamic_cast<wxListCtrl*>(&view->Window())) FitColumnsOnDividerDoubleClick(*list);
     dialog->SetObserver(this);
@@ -97,25 +102,13 @@ wxSize PageView::Extra() const {
     return wxSize(std::max(0, size.x - least.x), std::max(0, size.y - least.y));
 }
 
-// Windows a view makes beside its control's own (the list's filter box) sit within the control's
-// rectangle: they go where it goes and as wide, keeping their height.
+// Windows a view makes beside its control's own (the list's filter box) go where the control
+// goes and grow as wide, keeping their height.
 void PageView::FindHelperWindows() {
-    std::unordered_map<const wxWindow*, const afx::Control*> controlOf;
-    for (const auto& view : m_views) controlOf[&view->Window()] = &view->Model();
-    for (wxWindow* child : GetChildren()) {
-        if (controlOf.count(child)) continue;
-        const wxPoint centre = child->GetRect().GetPosition() + child->GetSize() / 2;
-        const afx::Control* owner = nullptr;
-        long smallest = 0;
-        for (const auto& view : m_views) {
-            const wxRect rect = view->Window().GetRect();
-            const long area = static_cast<long>(rect.width) * rect.height;
-            if (rect.Contains(centre) && (!owner || area < smallest)) owner = &view->Model(), smallest = area;
-        }
-        if (!owner) continue;
-        wxui::Stretch stretch = m_context->stretch[owner];
+    for (const auto& view : m_views) {
+        wxui::Stretch stretch = m_context->stretch[&view->Model()];
         stretch.growsDown = false;
-        m_helpers.emplace_back(child, stretch);
+        for (wxWindow* window : view->HelperWindows()) m_helpers.push_back({window, stretch, &view->Model()});
     }
 }
 
@@ -130,7 +123,7 @@ void PageView::FollowRoom() {
         if (next != now) window.SetSize(next);
     };
     for (const auto& view : m_views) follow(view->Window(), m_context->stretch[&view->Model()]);
-    for (const auto& [window, stretch] : m_helpers) follow(*window, stretch);
+    for (const Helper& helper : m_helpers) follow(*helper.window, helper.stretch);
 }
 
 wxWindow* PageView::ControlWindow(int id) const {
@@ -155,6 +148,18 @@ void PageView::ControlChanged(afx::Control& control, afx::Change change) {
         return;
     }
     if (ControlView* view = ViewOf(control)) view->Update(change);
+    // A label's text names the field beside it.
+    if (change == afx::Change::Text && control.kind == afx::ControlKind::Static) NameControls();
+}
+
+void PageView::NameControls() {
+    std::vector<const afx::Control*> controls;
+    for (const auto& view : m_views) controls.push_back(&view->Model());
+    const std::vector<wxString> names = AccessibleNames(controls, ToWx(afx::PageTitle(Page())));
+    for (size_t i = 0; i < m_views.size(); ++i) m_views[i]->NameForScreenReaders(names[i]);
+    for (const Helper& helper : m_helpers)
+        for (size_t i = 0; i < m_views.size(); ++i)
+            if (&m_views[i]->Model() == helper.owner) SetAccessibleName(*helper.window, AccessibleFilterName(names[i], m_context->languageCode));
 }
 
 // Changes come in runs for one control: a list told once for each row rewritten.

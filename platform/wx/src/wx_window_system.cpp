@@ -104,6 +104,7 @@ int WxWindowSystem::FileDialog(const afx::FileDialogRequest& request, CString& p
 
 // Only wx's catalog changes, not the process's locale: numbers and dates keep the desktop's form.
 void WxWindowSystem::SetTextLanguage(const CString& code) {
+    m_language = ToWx(code);
     if (code.IsEmpty()) {
         wxTranslations::Set(nullptr);
         return;

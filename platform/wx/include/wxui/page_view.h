@@ -56,6 +56,7 @@ private:
     wxSize Extra() const;
     void FindHelperWindows();
     void FollowRoom();
+    void NameControls();
     void ControlChanged(afx::Control& control, afx::Change change) override;
     void ApplyFocus();
     void OnMnemonicKey(wxKeyEvent& event);
@@ -67,7 +68,13 @@ private:
     std::unordered_map<const afx::Control*, ControlView*> m_viewOf;
     std::pair<const afx::Control*, ControlView*> m_lastViewOf{nullptr, nullptr};
     bool m_focusPending = false;
-    std::vector<std::pair<wxWindow*, wxui::Stretch>> m_helpers;  // windows the views add beside their controls'
+    // Windows the views add beside their controls' own (the list's filter box).
+    struct Helper {
+        wxWindow* window;
+        wxui::Stretch stretch;
+        const afx::Control* owner;
+    };
+    std::vector<Helper> m_helpers;
     wxWindow* m_keysFrom = nullptr;  // the window whose keys the page watches for mnemonics
 };
 

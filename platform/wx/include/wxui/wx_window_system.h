@@ -60,6 +60,8 @@ public:
     int DialogUnitY8() override { return m_units.baseY; }
     // Loads wx's own catalog for the language, before the sheet makes its buttons.
     void SetTextLanguage(const CString& code) override;
+    // The pages' language ("zh_CN", "en"; empty before the module told it).
+    const wxString& TextLanguage() const { return m_language; }
 
 private:
     struct OpenModal {
@@ -75,6 +77,7 @@ private:
     std::map<const CPropertyPage*, wxWindow*> m_pageWindows;
     std::vector<OpenModal> m_open;
     wxString m_productName = "netpages";
+    wxString m_language;
 };
 
 }  // namespace wxui
