@@ -1,13 +1,15 @@
 // The sheet's wait for a command: the command runs on a worker thread while this thread, where
 // the page's handler blocks as it expects, waits. A quick answer returns as before; after
 // kBusyAfter the window shows that it waits and keeps painting, in an event loop of its own that
-// lets through no input but the Cancel (the pages and the Close button are disabled, the page
+// lets through no input but the Cancel (the pages and the sheet's buttons are disabled, the page
 // timers held, closing refused).
 #include <condition_variable>
 #include <exception>
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include <wx/bookctrl.h>
 #include <wx/evtloop.h>
@@ -69,10 +71,11 @@ void SheetWindow::Await(const std::function<void()>& run, const CommandCancel& c
 void SheetWindow::ShowWaitUntil(const std::function<bool()>& done, const CommandCancel& cancel) {
     m_waiting = true;
     wxBusyCursor busy;
-    wxWindow* close = FindWindow(wxID_CLOSE);
-    const bool closeWasEnabled = close && close->IsEnabled();
+    std::vector<std::pair<wxWindow*, bool>> buttons;  // the sheet's own, and whether each was enabled
+    for (const int id : {wxID_CLOSE, wxID_HELP})
+        if (wxWindow* button = FindWindow(id)) buttons.emplace_back(button, button->IsEnabled());
     GetBookCtrl()->Disable();
-    if (close) close->Disable();
+    for (const auto& [button, enabled] : buttons) button->Disable();
     m_windows.HoldTimers(true);
     m_busy->Tell(m_waitingText, cancel.possible && cancel.possible() ? cancel.cancel : std::function<void()>());
 
@@ -88,7 +91,7 @@ void SheetWindow::ShowWaitUntil(const std::function<bool()>& done, const Command
     m_busy->Clear();
     m_windows.HoldTimers(false);
     GetBookCtrl()->Enable();
-    if (close) close->Enable(closeWasEnabled);
+    for (const auto& [button, enabled] : buttons) button->Enable(enabled);
     m_waiting = false;
 }
 

@@ -66,7 +66,12 @@ void SheetWindow::AddBusyLine() {
     wxWindow* close = FindWindow(wxID_CLOSE);
     m_busy = new BusyLine(this, close ? close->GetFont() : GetFont(), close ? close->GetBestSize().y : -1);
     wxSizer* row = close ? close->GetContainingSizer() : nullptr;
-    if (row) row->Insert(0, m_busy, wxSizerFlags(1).Align(wxALIGN_CENTER_VERTICAL).Border(wxRIGHT));
+    // After Help, which the row puts first.
+    size_t at = 0;
+    if (wxWindow* help = FindWindow(wxID_HELP); row && help)
+        for (size_t i = 0; i < row->GetItemCount(); ++i)
+            if (row->GetItem(i)->GetWindow() == help) at = i + 1;
+    if (row) row->Insert(at, m_busy, wxSizerFlags(1).Align(wxALIGN_CENTER_VERTICAL).Border(wxLEFT | wxRIGHT));
     else GetSizer()->Add(m_busy, wxSizerFlags().Expand());
 }
 
