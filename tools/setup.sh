@@ -12,6 +12,7 @@ packages=(
   iproute2 nftables dnsmasq-base isc-dhcp-client strace time
   clang libclang-rt-14-dev
   libglib2.0-dev polkitd dbus-daemon openssh-client pkexec
+  at-spi2-core python3-pyatspi
   file lintian desktop-file-utils appstream man-db x11-utils
 )
 # The desktop's managers, which the tests run on a private bus inside namespaces of their own, and

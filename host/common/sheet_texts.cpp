@@ -22,3 +22,14 @@ afx::SheetTexts LoadSheetTexts() {
     texts.goBack = Text(file, u"IDS_SHEETGOBACK", u"返回");
     return texts;
 }
+
+WaitTexts LoadWaitTexts(const std::string& machine) {
+    const CString file = PagesLanguageFile();
+    const std::string name = machine.substr(machine.find('@') == std::string::npos ? 0 : machine.find('@') + 1);
+    const CString shown = name.empty() ? Text(file, u"IDS_SHEETTHISMACHINE", u"本机") : FromUtf8(name);
+    std::u16string text(Text(file, u"IDS_SHEETWAITING", u"正在等待%s…").str());
+    if (const size_t at = text.find(u"%s"); at != std::u16string::npos) text.replace(at, 2, shown.str());
+    return {CString(text.c_str()), Text(file, u"IDS_SHEETCANCEL", u"取消")};
+}
+
+CString LoadHelpLabel() { return Text(PagesLanguageFile(), u"IDS_SHEETHELP", u"帮助"); }

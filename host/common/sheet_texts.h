@@ -3,6 +3,18 @@
 // take theirs, else the host's own Chinese texts, as the pages fall back to their string table.
 #pragma once
 
+#include <string>
+
 #include "afx/sheet_closing.h"
 
 afx::SheetTexts LoadSheetTexts();
+
+// The line the sheet shows while a command takes long, naming the machine the pages show (the
+// part after "user@"), or this one for "", and its Cancel button.
+struct WaitTexts {
+    CString waiting;
+    CString cancel;
+};
+WaitTexts LoadWaitTexts(const std::string& machine);
+// The label of the sheet's Help button.
+CString LoadHelpLabel();

@@ -36,6 +36,8 @@ public:
     void Close();
 
 private:
+    static void AwaitCommandsIn(wxui::SheetWindow& sheet);
+
     ModuleLoader m_module;
     std::unique_ptr<afx::PropertySheet> m_sheet;
     std::string m_machine;

@@ -153,4 +153,34 @@ TEST_F(HeadlessHost, ExportWritesTheListAsTheDumpShowsItOrRefusesWithTheReason) 
         << end["refused"];
 }
 
+// An adapter still waiting for its DHCP lease: what is not known yet is blank (its mask, its
+// gateway, its lease times: the service's texts), while the texts the page itself writes for it
+// stay as the page defines them (its address "0.0.0.0", the DHCP placeholders).
+TEST_F(HeadlessHost, WhatIsNotKnownYetIsBlankInTheDump) {
+    const std::string scenario = Write("waiting.xml", R"(<scenario><adapters>
+  <adapter index="2" name="eth0" desc="Wired" mac="52:54:00:3a:10:02" speed="1000000000">
+    <dhcp server="192.0.2.1" pool="192.0.2.100-192.0.2.150" mask="255.255.255.0" gateway="192.0.2.1" offerDelay="600000"/>
+  </adapter>
+</adapters></scenario>
+)");
+    const std::string actions = Write("show.actions", "show 0\n");
+    const std::string command = "env -u NETPAGES_SERVICE -u NETPAGES_SIM_STATE NETPAGES_SIM_SCENARIO='" + scenario +
+                                "' NETPAGES_REGISTRY=/nonexistent timeout 60 '" NETPAGES_HEADLESS "' --simulate --actions '" +
+                                actions + "' > '" + (m_dir / "out").string() + "' 2> '" + (m_dir / "err").string() + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0) << Slurp(m_dir / "err");
+    const nlohmann::json dumps = nlohmann::json::parse(Slurp(m_dir / "out"), nullptr, false);
+    ASSERT_TRUE(dumps.is_array() && !dumps.empty()) << Slurp(m_dir / "out");
+    const auto control = [&](int id) {
+        for (const auto& c : dumps.back()["pages"][0]["controls"])
+            if (c["id"] == id) return c;
+        ADD_FAILURE() << "no control " << id;
+        return nlohmann::json();
+    };
+    EXPECT_EQ(control(13026)["text"], "0.0.0.0");  // the address the page tells a waiting adapter by
+    EXPECT_EQ(control(13024)["blank"], true) << control(13024);  // the mask
+    EXPECT_EQ(control(13025)["blank"], true) << control(13025);  // the gateway
+    EXPECT_EQ(control(13000)["text"], "0.0.0.0");  // the page's placeholders
+    EXPECT_EQ(control(13001)["text"], "0-0-0 0:0:0");
+}
+
 }  // namespace

@@ -41,9 +41,10 @@ const std::vector<std::string> kModuleKeys = {
 
 // The keys of the host's own texts, the sheet's (host/common/sheet_texts.cpp) and the question
 // after a change (host/common/change_question.cpp).
-const std::vector<std::string> kHostKeys = {"IDS_SHEETCLOSE",      "IDS_SHEETUNAPPLIEDMSG", "IDS_SHEETAPPLY",
-                                            "IDS_SHEETDISCARD",    "IDS_SHEETGOBACK",       "IDS_KEEPSETTINGSMSG",
-                                            "IDS_KEEPSETTINGSKEEP", "IDS_KEEPSETTINGSREVERT"};
+const std::vector<std::string> kHostKeys = {"IDS_SHEETCLOSE",       "IDS_SHEETUNAPPLIEDMSG", "IDS_SHEETAPPLY",
+                                            "IDS_SHEETDISCARD",     "IDS_SHEETGOBACK",       "IDS_SHEETWAITING",
+                                            "IDS_SHEETTHISMACHINE", "IDS_SHEETCANCEL",       "IDS_SHEETHELP",
+                                            "IDS_KEEPSETTINGSMSG",  "IDS_KEEPSETTINGSKEEP",  "IDS_KEEPSETTINGSREVERT"};
 
 const CString kEnglishFile = FromUtf8(NETPAGES_LANGUAGE_DIR "/English/RuvOzezEZLanguage.xml");
 

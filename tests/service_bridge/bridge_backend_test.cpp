@@ -236,5 +236,30 @@ TEST(BridgeBackend, ABridgeKilledMidCommandAnswersAtOnceAndTheNextConnectsAfresh
     EXPECT_EQ(backend.Peer().backend, "sim");
 }
 
+// The person cancels the wait: the bridge is ended, the command answers a failure at once, and the
+// next command connects afresh without the wait after a failed connection. A cancel that comes
+// after the answer is not taken for the next command's.
+TEST(BridgeBackend, ACancelledWaitEndsTheBridgeAndAnswersAFailureAtOnce) {
+    BridgeBackend backend(SimBridge(ScenarioWithFaults(R"(<fault command="GETDNSINFO" kind="delay" delay="5000"/>)")));
+    ASSERT_TRUE(backend.Open());
+    EXPECT_TRUE(backend.Cancellable());
+    std::thread person([&backend] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        backend.Cancel();
+    });
+    const auto start = std::chrono::steady_clock::now();
+    const test::Reply cancelled = Execute(backend, PageRecord(Command::GetDnsInfo));
+    person.join();
+    EXPECT_LT(Since(start), std::chrono::milliseconds(2500));
+    EXPECT_EQ(cancelled.returned, 1);
+    EXPECT_EQ(cancelled.answer, "ERROR: the local bridge: the wait for the answer was cancelled");
+    EXPECT_TRUE(ChildrenNamed(kBridgeProgram).empty()) << "the bridge was left running";
+
+    backend.Cancel();  // too late for anything
+    const test::Reply next = Execute(backend, PageRecord(Command::FirewallIsOn));
+    EXPECT_EQ(next.returned, 0);
+    EXPECT_EQ(next.answer, "1");
+}
+
 }  // namespace
 }  // namespace service

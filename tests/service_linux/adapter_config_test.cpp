@@ -86,11 +86,12 @@ TEST_F(AdapterConfigTest, EveryAdapterMatchesWhatIpReports) {
         for (const auto& element : group) elementOrder.push_back(element.first);
         EXPECT_EQ(elementOrder, expectedOrder);
         EXPECT_EQ(Field(group, "Index"), std::to_string(link.at("ifindex").get<int>()));
-        EXPECT_EQ(Field(group, "MAC"), link.at("address").get<std::string>());
+        const std::string mac = link.at("address").get<std::string>();
+        EXPECT_EQ(Field(group, "MAC"), mac == "00:00:00:00:00:00" ? "" : mac);
         EXPECT_EQ(Field(group, "Status"), StatusWord(link.at("operstate")));
         const auto [address, prefix] = IpFirstIpv4(link);
         EXPECT_EQ(Field(group, "IP"), address.empty() ? "0.0.0.0" : address);
-        EXPECT_EQ(Field(group, "Mask"), address.empty() ? "0.0.0.0" : MaskOfPrefix(prefix));
+        EXPECT_EQ(Field(group, "Mask"), address.empty() ? "" : MaskOfPrefix(prefix));
         EXPECT_EQ(Field(group, "Gateway"), IpDefaultGateway(name));
         EXPECT_EQ(Field(group, "Desc"), "veth (" + name + ")");
         EXPECT_EQ(Field(group, "DhcpEnabled"), "0");

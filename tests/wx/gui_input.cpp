@@ -55,6 +55,14 @@ void ClickAt(wxWindow& window, wxPoint point) {
     Settle();
 }
 
+void DoubleClickAt(wxWindow& window, wxPoint point) {
+    wxUIActionSimulator input;
+    input.MouseMove(window.ClientToScreen(point));
+    Settle();
+    input.MouseDblClick();
+    Settle();
+}
+
 void Click(wxWindow& window) {
     const wxSize size = window.GetClientSize();
     ClickAt(window, wxPoint(size.x / 2, size.y / 2));

@@ -21,6 +21,7 @@ bool PumpUntil(const std::function<bool()>& condition, int timeoutMs = 5000);
 // A click at a point of the window's client area (its centre by default).
 void ClickAt(wxWindow& window, wxPoint point);
 void Click(wxWindow& window);
+void DoubleClickAt(wxWindow& window, wxPoint point);
 void RightClickAt(wxWindow& window, wxPoint point);
 // Turns the mouse wheel over a point of the window: notches down (negative: up).
 void Wheel(wxWindow& window, wxPoint point, int notches);

@@ -23,6 +23,8 @@ public:
         m_records.push_back(record);
         return m_answering->Execute(record, answer);
     }
+    bool Cancellable() const override { return m_answering->Cancellable(); }
+    void Cancel() override { m_answering->Cancel(); }
 
 private:
     std::unique_ptr<service::Backend> m_answering;

@@ -8,6 +8,7 @@
 #include <wx/listctrl.h>
 #include <wx/scrolwin.h>
 
+#include "afx/input.h"
 #include "gui_input.h"
 #include "module_sheet.h"
 #include "resources/resource_ids.h"
@@ -86,10 +87,97 @@ TEST_F(SheetSizeTest, OnAScreenWithRoomEveryPageShowsWholeWithoutScrollBars) {
     for (const int button : {wxID_CLOSE})
         EXPECT_TRUE(m_window->GetScreenRect().Contains(m_window->FindWindow(button)->GetScreenRect())) << button;
     SaveArtifact("sheet-made-smaller");
-    // and no larger than the whole page again.
-    m_window->SetSize(whole + wxSize(200, 200));
-    gui::PumpUntil([&] { return m_window->GetSize() == whole; }, 1000);
-    EXPECT_EQ(m_window->GetSize(), whole);
+    m_window->SetSize(whole);
+    EXPECT_TRUE(gui::PumpUntil([this] { return !Scrolls(Frame(m_window->ActivePage()), wxVERTICAL); }));
+}
+
+// The rule on the module's own templates: the lists and the texts beside nothing take the room,
+// what is below a list moves down with its bottom, every other control stays.
+TEST_F(SheetSizeTest, OnTheModulesTemplatesListsAndTextsTakeTheRoomWhatIsBelowAListMovesDown) {
+    const auto stretchOf = [](unsigned dialog, unsigned id) {
+        const afx::DialogTemplate& tmpl = *afx::FindDialogTemplate(dialog);
+        const std::vector<wxui::Stretch> stretch = wxui::PageStretch(tmpl.controls);
+        for (size_t i = 0; i < tmpl.controls.size(); ++i)
+            if (tmpl.controls[i].id == static_cast<int>(id)) return stretch[i];
+        ADD_FAILURE() << "no control " << id;
+        return wxui::Stretch{};
+    };
+    const struct {
+        unsigned dialog, id;
+        bool right, down, moves;
+    } cases[] = {
+        {IDD_NETMONITOR, IDC_MONITOR_CONNECTION_LIST, true, true, false},
+        {IDD_NETMONITOR, IDC_MONITOR_SHOW_LOCAL, false, false, true},
+        {IDD_NETMONITOR, IDC_MONITOR_ADAPTER_LIST, false, false, false},
+        {IDD_FIREWALL, IDC_FIREWALL_EXCEPTION_LIST, true, true, false},
+        {IDD_FIREWALL, IDC_FIREWALL_ENABLE_NOTE, true, false, false},
+        {IDD_FIREWALL, IDC_FIREWALL_DISABLE_NOTE, true, false, false},
+        {IDD_FIREWALL, IDC_FIREWALL_GENERAL_GROUP, true, false, false},
+        {IDD_FIREWALL, IDC_FIREWALL_EXCEPTIONS_GROUP, true, true, false},
+        {IDD_FIREWALL, IDC_FIREWALL_DELETE, false, false, true},
+        {IDD_FIREWALL, IDC_FIREWALL_PROGRAM_PATH, false, false, true},
+        {IDD_FIREWALL, IDC_FIREWALL_ENABLE, false, false, false},
+        {IDD_FIREWALL, 1, false, false, false},  // the General group's OK
+        {IDD_IPCONFIG, IDC_IPCONFIG_ADAPTER_LIST, false, false, false},
+        {IDD_IPCONFIG, IDC_IPCONFIG_ADAPTER_LABEL, false, false, false},  // the adapter box is to its right
+        {IDD_IPCONFIG, IDC_IPCONFIG_PROPERTIES_GROUP, true, false, false},
+        {IDD_IPCONFIG, IDC_IPCONFIG_SUBNET_MASK, false, false, false},
+    };
+    for (const auto& c : cases) {
+        const wxui::Stretch stretch = stretchOf(c.dialog, c.id);
+        EXPECT_EQ(stretch.growsRight, c.right) << c.dialog << "/" << c.id;
+        EXPECT_EQ(stretch.growsDown, c.down) << c.dialog << "/" << c.id;
+        EXPECT_EQ(stretch.movesDown, c.moves) << c.dialog << "/" << c.id;
+    }
+}
+
+// Made larger than its pages, the window gives the room to the lists and texts; the other
+// controls keep their places, and the model keeps the template's rectangles.
+TEST_F(SheetSizeTest, AWindowMadeLargerGrowsTheListsAndTextsAndKeepsTheOtherControlsInPlace) {
+    OpenSheet(service::CreateSimBackend());
+    const wxSize more(240, 160);
+    const wxSize whole = m_window->GetSize();
+    struct Seen {
+        unsigned id;
+        wxRect before;
+    };
+    const auto rects = [this](std::initializer_list<unsigned> ids) {
+        std::vector<Seen> seen;
+        for (const unsigned id : ids) seen.push_back({id, Window(id).GetRect()});
+        return seen;
+    };
+    ClickTab(1);
+    const std::vector<Seen> monitor = rects({IDC_MONITOR_CONNECTION_LIST, IDC_MONITOR_SHOW_LOCAL, IDC_MONITOR_ADAPTER_LIST});
+    m_window->SetSize(whole + more);
+    ASSERT_TRUE(gui::PumpUntil([&] { return Window(IDC_MONITOR_CONNECTION_LIST).GetSize() == monitor[0].before.GetSize() + more; }))
+        << "the connection list: " << Window(IDC_MONITOR_CONNECTION_LIST).GetSize().x << " x "
+        << Window(IDC_MONITOR_CONNECTION_LIST).GetSize().y;
+    EXPECT_EQ(Window(IDC_MONITOR_CONNECTION_LIST).GetPosition(), monitor[0].before.GetPosition());
+    EXPECT_EQ(Window(IDC_MONITOR_SHOW_LOCAL).GetRect(), wxRect(monitor[1].before.GetPosition() + wxPoint(0, more.y), monitor[1].before.GetSize()));
+    EXPECT_EQ(Window(IDC_MONITOR_ADAPTER_LIST).GetRect(), monitor[2].before);
+    // The filter box above the list grows as wide with it.
+    const wxWindow& list = Window(IDC_MONITOR_CONNECTION_LIST);
+    const wxWindow* filter = nullptr;
+    for (const wxWindow* child : list.GetParent()->GetChildren())
+        if (child != &list && child->GetRect().GetBottom() < list.GetPosition().y && child->GetPosition().x == list.GetPosition().x &&
+            child->GetRect().GetBottom() > list.GetPosition().y - 12)
+            filter = child;
+    ASSERT_TRUE(filter);
+    EXPECT_EQ(filter->GetSize().x, list.GetSize().x);
+    EXPECT_EQ(Model(IDC_MONITOR_CONNECTION_LIST).tmpl->height, 189) << "the model keeps the template";
+    EXPECT_FALSE(Scrolls(Frame(1), wxVERTICAL) || Scrolls(Frame(1), wxHORIZONTAL));
+    SaveArtifact("sheet-made-larger-monitor");
+
+    // A page first shown in the larger window is made stretched: made smaller again, its list
+    // and texts give back just the room, and what is below the list moves up by it.
+    ClickTab(2);
+    SaveArtifact("sheet-made-larger-firewall");
+    const std::vector<Seen> firewall = rects({IDC_FIREWALL_EXCEPTION_LIST, IDC_FIREWALL_DISABLE_NOTE, IDC_FIREWALL_DELETE, 1});
+    m_window->SetSize(whole);
+    ASSERT_TRUE(gui::PumpUntil([&] { return Window(IDC_FIREWALL_DELETE).GetPosition().y == firewall[2].before.y - more.y; }));
+    EXPECT_EQ(Window(IDC_FIREWALL_EXCEPTION_LIST).GetSize(), firewall[0].before.GetSize() - more);
+    EXPECT_EQ(Window(IDC_FIREWALL_DISABLE_NOTE).GetSize(), firewall[1].before.GetSize() - wxSize(more.x, 0));
+    EXPECT_EQ(Window(1).GetRect(), firewall[3].before);
 }
 
 // Runs on screens of 1024 x 600 and 800 x 480 (the tests wx_gui_small_screen and
@@ -128,6 +216,30 @@ TEST_F(SmallScreen, TheSheetFitsTheScreenAndEveryPageScrollsToItsLowestControl) 
             return focus && Visible(last).Contains(focus->GetScreenRect());
         })) << "Tab " << step + 1;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A double click on a column's right divider fits the column to its longest cell (the
+// exceptions' scope column is cut at its template width); a refresh keeps the fitted width.
+TEST_F(SheetSizeTest, ADoubleClickOnAColumnDividerFitsTheColumnToItsCells) {
+    OpenSheet(service::CreateSimBackend());
+    ClickTab(2);
+    auto& list = static_cast<wxListCtrl&>(Window(IDC_FIREWALL_EXCEPTION_LIST));
+    const int column = 2;
+    int longest = 0;
+    for (int row = 0; row < list.GetItemCount(); ++row) longest = std::max(longest, list.GetTextExtent(list.GetItemText(row, column)).x);
+    ASSERT_LT(list.GetColumnWidth(column), longest) << "the column starts cut";
+    int divider = 0;
+    for (int i = 0; i <= column; ++i) divider += list.GetColumnWidth(i);
+    gui::DoubleClickAt(list, wxPoint(divider - 1, 8));
+    EXPECT_TRUE(gui::PumpUntil([&] { return list.GetColumnWidth(column) >= longest; })) << list.GetColumnWidth(column) << " < " << longest;
+    const int fitted = list.GetColumnWidth(column);
+    afx::input::Click(ActivePage(), IDC_FIREWALL_ENABLE);  // the page rewrites its list
+    gui::Pump(200);
+    EXPECT_EQ(list.GetColumnWidth(column), fitted);
 }
 
 }  // namespace

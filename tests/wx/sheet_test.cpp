@@ -59,8 +59,8 @@ TEST_F(SheetTest, TheTabsAreThePagesOfTheModuleAndEachOpensOnFirstShow) {
         EXPECT_GE(book.GetPageImage(i), 0) << "tab " << i;
         EXPECT_EQ(m_window->View(i).Page().HasWindow() != FALSE, i == 0);
     }
-    EXPECT_FALSE(m_window->FindWindow(wxID_HELP));
-    for (const int button : {wxID_CLOSE})
+    ASSERT_TRUE(m_window->FindWindow(wxID_HELP)) << "the host's manual";
+    for (const int button : {wxID_CLOSE, wxID_HELP})
         EXPECT_EQ(m_window->FindWindow(button)->GetFont(), m_window->View(0).DialogFont()) << "one font across the window";
     SaveArtifact("sheet-page-1");
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "afx/input.h"
+#include "accessible_names.h"
 #include "afx/property_page.h"
 #include "wxui/fonts.h"
 
@@ -17,9 +18,13 @@ void ControlView::Update(afx::Change change) {
     if (all || change == afx::Change::Font) Window().SetFont(ControlFont());
 }
 
+void ControlView::NameForScreenReaders(const wxString& name) { SetAccessibleName(Window(), name); }
+
 wxRect ControlView::TemplateRect() const {
     const afx::ControlTemplate& t = *m_model.tmpl;
-    return m_context.units.ToPixels(t.x, t.y, t.width, t.height);
+    const wxRect rect = m_context.units.ToPixels(t.x, t.y, t.width, t.height);
+    const auto stretch = m_context.stretch.find(&m_model);
+    return stretch == m_context.stretch.end() ? rect : Stretched(rect, stretch->second, m_context.extra);
 }
 
 bool ControlView::HasStyle(const char* style) const { return m_model.tmpl->HasStyle(style); }

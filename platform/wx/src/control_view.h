@@ -8,7 +8,11 @@
 #include <wx/font.h>
 #include <wx/window.h>
 
+#include <unordered_map>
+#include <vector>
+
 #include "wxui/dialog_units.h"
+#include "wxui/page_stretch.h"
 
 class CPropertyPage;
 
@@ -22,6 +26,10 @@ struct PageContext {
     bool acceptingInput = true;  // cleared when the page view lets go of the page
     // The control a person is moving the focus to; the model's word on it needs no showing.
     const afx::Control* focusByPerson = nullptr;
+    // The room the page's window has beyond its template, and how each control takes it.
+    wxSize extra{0, 0};
+    std::unordered_map<const afx::Control*, Stretch> stretch;
+    wxString languageCode;  // the pages' language, for the texts the views add of their own
 };
 
 class ControlView {
@@ -32,19 +40,23 @@ public:
     ControlView& operator=(const ControlView&) = delete;
 
     virtual wxWindow& Window() = 0;
+    // The windows the view adds beside Window() (a list's filter box).
+    virtual std::vector<wxWindow*> HelperWindows() { return {}; }
     // Shows what changed in the model; Redraw shows all of it. Views extend this for their content.
     virtual void Update(afx::Change change);
     // Gives this control the keyboard focus, which the model says it has.
     virtual void TakeFocus() {
         if (!Window().HasFocus()) Window().SetFocus();
     }
+    // Gives the control the name a screen reader announces for it.
+    virtual void NameForScreenReaders(const wxString& name);
     // Reports what the person entered and the control tells the model only on leaving it, as the
     // person acts on the page without leaving it (Enter, closing the window).
     virtual void CommitInput() {}
     const afx::Control& Model() const { return m_model; }
 
 protected:
-    // The template rectangle in pixels.
+    // The template rectangle in pixels, stretched by the room the page's window has beyond it.
     wxRect TemplateRect() const;
     bool HasStyle(const char* style) const;
     CPropertyPage& Page() const { return m_context.page; }

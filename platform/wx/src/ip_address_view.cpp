@@ -13,6 +13,7 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include "accessible_names.h"
 #include "afx/input.h"
 #include "control_views.h"
 
@@ -70,6 +71,12 @@ public:
 
 private:
     wxTextCtrl& Field(int i) const { return *m_fields[static_cast<size_t>(i)]; }
+
+    // Each field is announced as a part of the address: "IP address, part 1 of 4".
+    void NameForScreenReaders(const wxString& name) override {
+        SetAccessibleName(*m_panel, name);
+        for (int i = 0; i < kFields; ++i) SetAccessibleName(Field(i), AccessiblePartName(name, i + 1, kFields, m_context.languageCode));
+    }
 
     void BindField(int i) {
         wxTextCtrl& field = Field(i);

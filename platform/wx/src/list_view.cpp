@@ -179,6 +179,7 @@ public:
     }
 
     wxWindow& Window() override { return *m_list; }
+    std::vector<wxWindow*> HelperWindows() override { return m_filterBox ? std::vector<wxWindow*>{m_filterBox} : std::vector<wxWindow*>{}; }
 
     void Update(afx::Change change) override {
         ControlView::Update(change);

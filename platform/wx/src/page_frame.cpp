@@ -45,7 +45,8 @@ PageView* MakeFramedPage(wxWindow* parent, CPropertyPage& page, WxWindowSystem& 
     if (GTK_IS_SCROLLED_WINDOW(frame->GetHandle())) gtk_scrolled_window_set_overlay_scrolling(GTK_SCROLLED_WINDOW(frame->GetHandle()), FALSE);
     auto* view = new PageView(frame, page, windows);
     frame->SetSizer(new wxBoxSizer(wxVERTICAL));
-    frame->GetSizer()->Add(view);  // at its own size: the page, and no more, scrolls
+    // At least the page's own size: a smaller frame scrolls it, a larger one stretches it.
+    frame->GetSizer()->Add(view, wxSizerFlags(1).Expand());
     frame->SetFont(view->DialogFont());
     frame->Bind(wxEVT_CHILD_FOCUS, [frame, view](wxChildFocusEvent& event) {
         ShowFocusedControl(*frame, *view);

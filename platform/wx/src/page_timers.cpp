@@ -1,6 +1,7 @@
 #include "page_timers.h"
 
 #include <algorithm>
+#include <utility>
 
 #include <wx/timer.h>
 
@@ -55,7 +56,23 @@ void PageTimers::KillAll(CPropertyPage& page) {
 
 bool PageTimers::Running(const CPropertyPage& page, UINT_PTR id) const { return m_timers.count({&page, id}) != 0; }
 
+void PageTimers::Hold(bool held) {
+    m_held = held;
+    if (!held && !m_due.empty()) CallAfter(&PageTimers::DeliverHeld);
+}
+
+// A timer killed meanwhile is not delivered.
+void PageTimers::DeliverHeld() {
+    if (m_held) return;
+    for (const Key& key : std::exchange(m_due, {}))
+        if (Running(*key.first, key.second)) Deliver(const_cast<CPropertyPage&>(*key.first), key.second);
+}
+
 void PageTimers::Deliver(CPropertyPage& page, UINT_PTR id) {
+    if (m_held) {
+        if (std::find(m_due.begin(), m_due.end(), Key{&page, id}) == m_due.end()) m_due.emplace_back(&page, id);
+        return;
+    }
     ++m_delivering;
     page.DispatchTimer(id);
     // The timer whose Notify runs may have been killed: free it after Notify has returned.

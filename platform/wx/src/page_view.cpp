@@ -1,13 +1,19 @@
 #include "wxui/page_view.h"
 
+#include <algorithm>
 #include <cctype>
 
+#include <wx/listctrl.h>
 #include <wx/toplevel.h>
 
+#include "accessible_names.h"
 #include "afx/input.h"
 #include "afx/property_page.h"
+#include "afx/property_sheet.h"
 #include "control_views.h"
+#include "list_column_fit.h"
 #include "wxui/fonts.h"
+#include "wxui/text.h"
 #include "wxui/wx_window_system.h"
 
 namespace wxui {
@@ -16,7 +22,7 @@ namespace {
 std::unique_ptr<PageContext> ContextOf(CPropertyPage& page) {
     const afx::DialogTemplate* tmpl = afx::FindDialogTemplate(page.m_psp.pszTemplate);
     const wxFont font = tmpl ? TemplateFont(*tmpl) : *wxNORMAL_FONT;
-    return std::make_unique<PageContext>(PageContext{page, font, DialogUnits::OfFont(font)});
+    return std::make_unique<PageContext>(PageContext{page, font, DialogUnits::OfFont(font), true, nullptr, {0, 0}, {}, {}});
 }
 
 }  // namespace
@@ -26,6 +32,10 @@ PageView::PageView(wxWindow* parent, CPropertyPage& page, WxWindowSystem& window
     SetFont(m_context->font);
     if (const afx::DialogTemplate* tmpl = afx::FindDialogTemplate(page.m_psp.pszTemplate))
         SetMinSize(m_context->units.ToPixels(0, 0, tmpl->width, tmpl->height).GetSize());
+    Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
+        FollowRoom();
+        event.Skip();
+    });
 }
 
 PageView::~PageView() { Detach(); }
@@ -37,10 +47,20 @@ void PageView::Build() {
     afx::DialogModel* dialog = Page().Dialog();
     if (!dialog || IsBuilt()) return;
     m_context->acceptingInput = true;
+    std::vector<afx::ControlTemplate> templates;
+    for (auto& control : dialog->Controls()) templates.push_back(*control->tmpl);
+    const std::vector<wxui::Stretch> stretch = PageStretch(templates);
+    for (size_t i = 0; i < stretch.size(); ++i) m_context->stretch[dialog->Controls()[i].get()] = stretch[i];
+    m_context->extra = Extra();
+    m_context->languageCode = m_windows.TextLanguage();
     for (auto& control : dialog->Controls()) {
         m_views.push_back(MakeControlView(this, *control, *m_context));
         m_viewOf[control.get()] = m_views.back().get();
     }
+    FindHelperWindows();
+    NameControls();
+    for (const auto& view : m_views)
+        if (auto* list = dynamic_cast<wxListCtrl*>(&view->Window())) FitColumnsOnDividerDoubleClick(*list);
     dialog->SetObserver(this);
     m_windows.SetPageWindow(Page(), this);
     // The whole window's keys: a mnemonic works also while the tabs or the sheet's buttons
@@ -58,6 +78,7 @@ void PageView::Detach() {
     m_windows.SetPageWindow(Page(), nullptr);
     // The windows go first: while they go they may still ask their views about the model.
     DestroyChildren();
+    m_helpers.clear();
     m_viewOf.clear();
     m_lastViewOf = {nullptr, nullptr};
     m_views.clear();
@@ -74,6 +95,35 @@ void PageView::PressEnter() {
     if (!IsBuilt() || !dialog || !m_context->acceptingInput) return;
     CommitInput();
     afx::input::PressEnter(Page(), dialog->FocusId());
+}
+
+wxSize PageView::Extra() const {
+    const wxSize size = GetClientSize(), least = GetMinSize();
+    return wxSize(std::max(0, size.x - least.x), std::max(0, size.y - least.y));
+}
+
+// Windows a view makes beside its control's own (the list's filter box) go where the control
+// goes and grow as wide, keeping their height.
+void PageView::FindHelperWindows() {
+    for (const auto& view : m_views) {
+        wxui::Stretch stretch = m_context->stretch[&view->Model()];
+        stretch.growsDown = false;
+        for (wxWindow* window : view->HelperWindows()) m_helpers.push_back({window, stretch, &view->Model()});
+    }
+}
+
+// Each control's window moves and grows by what its stretch takes of the change in room.
+void PageView::FollowRoom() {
+    const wxSize extra = Extra();
+    if (!IsBuilt() || extra == m_context->extra) return;
+    const wxSize change = extra - m_context->extra;
+    m_context->extra = extra;
+    const auto follow = [change](wxWindow& window, const wxui::Stretch& stretch) {
+        const wxRect now = window.GetRect(), next = Stretched(now, stretch, change);
+        if (next != now) window.SetSize(next);
+    };
+    for (const auto& view : m_views) follow(view->Window(), m_context->stretch[&view->Model()]);
+    for (const Helper& helper : m_helpers) follow(*helper.window, helper.stretch);
 }
 
 wxWindow* PageView::ControlWindow(int id) const {
@@ -98,6 +148,18 @@ void PageView::ControlChanged(afx::Control& control, afx::Change change) {
         return;
     }
     if (ControlView* view = ViewOf(control)) view->Update(change);
+    // A label's text names the field beside it.
+    if (change == afx::Change::Text && control.kind == afx::ControlKind::Static) NameControls();
+}
+
+void PageView::NameControls() {
+    std::vector<const afx::Control*> controls;
+    for (const auto& view : m_views) controls.push_back(&view->Model());
+    const std::vector<wxString> names = AccessibleNames(controls, ToWx(afx::PageTitle(Page())));
+    for (size_t i = 0; i < m_views.size(); ++i) m_views[i]->NameForScreenReaders(names[i]);
+    for (const Helper& helper : m_helpers)
+        for (size_t i = 0; i < m_views.size(); ++i)
+            if (&m_views[i]->Model() == helper.owner) SetAccessibleName(*helper.window, AccessibleFilterName(names[i], m_context->languageCode));
 }
 
 // Changes come in runs for one control: a list told once for each row rewritten.
@@ -113,7 +175,7 @@ ControlView* PageView::ViewOf(const afx::Control& control) {
 void PageView::OnMnemonicKey(wxKeyEvent& event) {
     const int key = event.GetKeyCode();
     const bool altLetter = event.GetModifiers() == wxMOD_ALT && key > 0 && key < 128 && std::isalnum(key);
-    if (!altLetter || !IsShownOnScreen() || !afx::input::PressMnemonic(Page(), static_cast<char16_t>(std::toupper(key))))
+    if (!altLetter || !IsShownOnScreen() || !IsEnabled() || !afx::input::PressMnemonic(Page(), static_cast<char16_t>(std::toupper(key))))
         event.Skip();
 }
 

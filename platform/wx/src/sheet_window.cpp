@@ -11,6 +11,7 @@
 
 #include "page_frame.h"
 #include "sheet_keys.h"
+#include "wxui/busy_line.h"
 #include "wxui/notice_bar.h"
 #include "wxui/page_view.h"
 #include "wxui/pictures.h"
@@ -35,25 +36,48 @@ wxRect ScreenArea(const wxWindow& window) {
 
 }  // namespace
 
-SheetWindow::SheetWindow(afx::PropertySheet& sheet, WxWindowSystem& windows, const wxString& title, afx::SheetTexts texts)
-    : m_sheet(sheet), m_windows(windows), m_texts(std::move(texts)) {
+SheetWindow::SheetWindow(afx::PropertySheet& sheet, WxWindowSystem& windows, const wxString& title, afx::SheetTexts texts,
+                         SheetHelp help)
+    : m_sheet(sheet), m_windows(windows), m_texts(std::move(texts)), m_help(std::move(help)) {
     Create(nullptr, wxID_ANY, title, wxDefaultPosition, wxDefaultSize, wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER);
     AddPages();
-    bool help = false;
-    for (int i = 0; i < m_sheet.PageCount(); ++i) help = help || HasHelp(m_sheet.Page(i));
-    CreateButtons(wxCLOSE | (help ? wxHELP : 0));
+    bool helpButton = static_cast<bool>(m_help.open);
+    for (int i = 0; i < m_sheet.PageCount(); ++i) helpButton = helpButton || HasHelp(m_sheet.Page(i));
+    CreateButtons(wxCLOSE | (helpButton ? wxHELP : 0));
     if (wxWindow* close = FindWindow(wxID_CLOSE); close && !m_texts.close.IsEmpty()) close->SetLabel(ToWx(m_texts.close));
+    if (wxWindow* button = FindWindow(wxID_HELP); button && !m_help.label.empty()) button->SetLabel(m_help.label);
     // One family and size across the window: the sheet's buttons in the tabs' font.
     if (!m_views.empty())
         for (wxWindow* child : GetChildren())
             if (child->IsKindOf(wxCLASSINFO(wxButton))) child->SetFont(m_views.front()->DialogFont());
     m_notice = new NoticeBar(this);
     GetSizer()->Insert(0, m_notice, wxSizerFlags().Expand());
+    AddBusyLine();
     FitScreen();
     GetBookCtrl()->Bind(wxEVT_BOOKCTRL_PAGE_CHANGING, &SheetWindow::OnPageChanging, this);
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Close(); }, wxID_CLOSE);
+    Bind(wxEVT_BUTTON, [this](wxCommandEvent& event) { m_help.open ? m_help.open() : event.Skip(); }, wxID_HELP);
     Bind(wxEVT_CLOSE_WINDOW, &SheetWindow::OnClose, this);
     Bind(wxEVT_CHAR_HOOK, &SheetWindow::OnCharHook, this);
+}
+
+// Beside the Close button, in room the row has anyway: the window keeps its size.
+void SheetWindow::AddBusyLine() {
+    wxWindow* close = FindWindow(wxID_CLOSE);
+    m_busy = new BusyLine(this, close ? close->GetFont() : GetFont(), close ? close->GetBestSize().y : -1);
+    wxSizer* row = close ? close->GetContainingSizer() : nullptr;
+    // After Help, which the row puts first.
+    size_t at = 0;
+    if (wxWindow* help = FindWindow(wxID_HELP); row && help)
+        for (size_t i = 0; i < row->GetItemCount(); ++i)
+            if (row->GetItem(i)->GetWindow() == help) at = i + 1;
+    if (row) row->Insert(at, m_busy, wxSizerFlags(1).Align(wxALIGN_CENTER_VERTICAL).Border(wxLEFT | wxRIGHT));
+    else GetSizer()->Add(m_busy, wxSizerFlags().Expand());
+}
+
+void SheetWindow::SetWaitTexts(const wxString& waiting, const wxString& cancel) {
+    m_waitingText = waiting;
+    if (!cancel.empty()) m_busy->SetCancelLabel(cancel);
 }
 
 void SheetWindow::AddPages() {
@@ -75,7 +99,7 @@ void SheetWindow::AddPages() {
 
 // The window is as large as its largest page shows whole, or, on a screen without room for it,
 // as large as the screen, the pages scrolling within it and the buttons below them. The person
-// may make it smaller (the pages scroll) and again as large as the whole page, no larger.
+// may make it smaller (the pages scroll) or larger (the lists and texts take the room).
 // Sized by hand: a sizer's fitting size is applied again when the window shows, and it would be
 // the smallest one.
 void SheetWindow::FitScreen() {
@@ -90,7 +114,6 @@ void SheetWindow::FitScreen() {
     for (PageView* view : m_views) LetFrameScroll(*view, kSmallestViewport);
     GetBookCtrl()->InvalidateBestSize();
     SetMinClientSize(sizer.CalcMin());
-    SetMaxClientSize(wxSize(std::max(whole.x, fitted.x), std::max(whole.y, fitted.y)));
     SetClientSize(fitted);
     CentreOnScreen();
 }
@@ -117,7 +140,7 @@ bool SheetWindow::Activate(int index) {
         return false;
     }
     view.Build();
-    if (wxWindow* help = FindWindow(wxID_HELP)) help->Enable(HasHelp(view.Page()));
+    if (wxWindow* help = FindWindow(wxID_HELP)) help->Enable(m_help.open || HasHelp(view.Page()));
     return true;
 }
 
@@ -130,8 +153,19 @@ void SheetWindow::OnPageChanging(wxBookCtrlEvent& event) {
 // them for itself); a focused push button takes Enter itself, as it does Space.
 void SheetWindow::OnCharHook(wxKeyEvent& event) {
     const SheetKey key = SheetKeyOf(event);
+    // While a command is awaited only the busy line's Cancel takes keys; Escape presses it.
+    if (m_waiting) {
+        wxButton* cancel = m_busy->CancelButton();
+        if (key == SheetKey::Close && cancel && cancel->IsEnabled()) {
+            wxCommandEvent press(wxEVT_BUTTON, wxID_CANCEL);
+            press.SetEventObject(cancel);
+            cancel->ProcessWindowEvent(press);
+        } else if (cancel && cancel->HasFocus() && key != SheetKey::Close) event.Skip();
+        return;
+    }
     const wxWindow* focus = FindFocus();
     if (key == SheetKey::Close) Close();
+    else if (key == SheetKey::Help && m_help.open) m_help.open();
     else if (key == SheetKey::Enter && !(focus && focus->IsKindOf(wxCLASSINFO(wxButton)))) PressEnter();
     else event.Skip();
 }
@@ -145,7 +179,8 @@ void SheetWindow::PressEnter() {
 }
 
 void SheetWindow::OnClose(wxCloseEvent& event) {
-    if (event.CanVeto() && !MayClose()) return event.Veto();
+    // A page is inside a command: its window cannot go from under it.
+    if (event.CanVeto() && (m_waiting || !MayClose())) return event.Veto();
     TearDown();
     Destroy();
 }

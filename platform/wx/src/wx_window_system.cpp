@@ -58,6 +58,8 @@ bool WxWindowSystem::DismissOpenDialog() {
 
 bool WxWindowSystem::TimerRunning(const CPropertyPage& page, UINT_PTR id) const { return m_timers->Running(page, id); }
 
+void WxWindowSystem::HoldTimers(bool held) { m_timers->Hold(held); }
+
 void WxWindowSystem::SetTimer(CPropertyPage& page, UINT_PTR id, UINT elapseMs) { m_timers->Set(page, id, elapseMs); }
 void WxWindowSystem::KillTimer(CPropertyPage& page, UINT_PTR id) { m_timers->Kill(page, id); }
 
@@ -107,6 +109,7 @@ int WxWindowSystem::FileDialog(const afx::FileDialogRequest& request, CString& p
 
 // Only wx's catalog changes, not the process's locale: numbers and dates keep the desktop's form.
 void WxWindowSystem::SetTextLanguage(const CString& code) {
+    m_language = ToWx(code);
     if (code.IsEmpty()) {
         wxTranslations::Set(nullptr);
         return;

@@ -1,5 +1,6 @@
 #include "service/command_service.h"
 
+#include <atomic>
 #include <exception>
 #include <mutex>
 #include <utility>
@@ -11,6 +12,7 @@
 #include "service/command_failure.h"
 #include "confirmed_change.h"
 #include "failure_reason.h"
+#include "service/command_wait.h"
 
 namespace service {
 namespace {
@@ -36,6 +38,14 @@ struct FailureRecord {
     CommandFailure lastUnreachable;
 };
 
+// How commands wait, behind a lock of its own: a wait runs while no command holds the service.
+struct WaitRecord {
+    std::mutex mutex;
+    CommandWait wait;
+    // The backend answering the command under way, for the waiting thread's cancel.
+    std::atomic<Backend*> answering{nullptr};
+};
+
 struct ServiceState {
     // Recursive: a backend that calls back into the service must not hang it.
     std::recursive_mutex mutex;
@@ -43,7 +53,11 @@ struct ServiceState {
     bool open = false;
     FailureRecord failures;
     ConfirmationState confirmation;
+    WaitRecord waits;
 };
+
+// A command that runs inside a wait's run (a backend calling back into the service) runs at once.
+thread_local bool t_inCommand = false;
 
 // Still open when a module's unload hook closes the service during process exit.
 constinit base::LibraryState<ServiceState> g_state;
@@ -90,7 +104,75 @@ bool OpenLocked(ServiceState& state) {
     return state.open;
 }
 
+CommandWait CurrentWait(WaitRecord& waits) {
+    std::lock_guard lock(waits.mutex);
+    return waits.wait;
+}
+
+int RunCommand(ServiceState& state, const CommandRecord& record, CString& result) {
+    std::lock_guard lock(state.mutex);
+    Backend& backend = CurrentLocked(state);
+    state.waits.answering = &backend;
+    int returnValue = 0;
+    try {
+        returnValue = backend.Execute(record, result);
+    } catch (const std::exception& error) {
+        result = FromUtf8(ErrorText(error.what()));
+        returnValue = 1;
+    } catch (...) {
+        result = FromUtf8(ErrorText("unexpected failure in the command service"));
+        returnValue = 1;
+    }
+    state.waits.answering = nullptr;
+    return returnValue;
+}
+
+// The backend as a page's command reaches it: each call runs inside the host's wait (on its
+// worker, the window painting meanwhile), while the question to keep a change, between the
+// calls, is asked on the caller's own thread. A command sent from within a command runs at once.
+class WaitedBackend : public Backend {
+public:
+    WaitedBackend(ServiceState& state, CommandWait wait) : m_state(state), m_wait(std::move(wait)) {}
+    bool Open() override { return true; }
+    void Close() override {}
+    int Execute(const CommandRecord& record, CString& answer) override {
+        int returnValue = 1;
+        const auto run = [&] {
+            const bool outer = !std::exchange(t_inCommand, true);
+            returnValue = RunCommand(m_state, record, answer);
+            if (outer) t_inCommand = false;
+        };
+        if (m_wait) m_wait(run);
+        else run();
+        return returnValue;
+    }
+
+private:
+    ServiceState& m_state;
+    CommandWait m_wait;
+};
+
+// The host's wait for a command from the pages; none for one sent from within a command.
+CommandWait WaitOfThisCommand(ServiceState& state) { return t_inCommand ? CommandWait() : CurrentWait(state.waits); }
+
 }  // namespace
+
+void InstallCommandWait(CommandWait wait) {
+    WaitRecord& waits = State().waits;
+    std::lock_guard lock(waits.mutex);
+    waits.wait = std::move(wait);
+}
+
+bool CommandCancellable() {
+    const Backend* backend = State().waits.answering;
+    return backend && backend->Cancellable();
+}
+
+void CancelCommand() {
+    // The backend lives while it answers: only InstallBackend replaces it, under the lock the
+    // command holds.
+    if (Backend* backend = State().waits.answering; backend && backend->Cancellable()) backend->Cancel();
+}
 
 void InstallBackend(std::unique_ptr<Backend> backend) {
     ServiceState& state = State();
@@ -153,16 +235,13 @@ void DeinitModelInterface() {
 int ExecCMD(CommandRecord* record, CString* answer) {
     if (!record || !answer) return 1;
     service::ServiceState& state = service::State();
-    std::lock_guard lock(state.mutex);
     CString result;
-    int returnValue = 0;
+    int returnValue = 1;
+    service::WaitedBackend backend(state, service::WaitOfThisCommand(state));
     try {
-        returnValue = service::RunChange(service::CurrentLocked(state), *record, result, state.confirmation);
+        returnValue = service::RunChange(backend, *record, result, state.confirmation);
     } catch (const std::exception& error) {
         result = FromUtf8(service::ErrorText(error.what()));
-        returnValue = 1;
-    } catch (...) {
-        result = FromUtf8(service::ErrorText("unexpected failure in the command service"));
         returnValue = 1;
     }
     service::NoteOutcome(state.failures, *record, returnValue, result);

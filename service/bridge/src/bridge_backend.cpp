@@ -1,7 +1,9 @@
 #include "service/bridge_backend.h"
 
 #include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -37,6 +39,12 @@ std::string Printable(std::string_view bytes) {
     return text;
 }
 
+// The person ended the wait: the connection goes, and the answer says so.
+class WaitCancelled : public CommandError {
+public:
+    using CommandError::CommandError;
+};
+
 int RemainingMilliseconds(Clock::time_point deadline) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
     return left <= 0 ? 0 : static_cast<int>(left);
@@ -47,7 +55,9 @@ int RemainingMilliseconds(Clock::time_point deadline) {
 // One running bridge: its process, the greeting, and numbered requests with their replies.
 class BridgeBackend::Connection {
 public:
-    explicit Connection(const BridgeOptions& options) : m_options(options), m_process(options.command, options.environment) {
+    // cancel: readable once the wait for an answer is to end.
+    Connection(const BridgeOptions& options, int cancel)
+        : m_options(options), m_cancel(cancel), m_process(options.command, options.environment) {
         const Clock::time_point deadline = Clock::now() + m_options.timeout;
         Message hello;
         hello.type = MessageType::Hello;
@@ -121,12 +131,13 @@ private:
     // Waits until the channel is ready, reading the child's standard error meanwhile.
     void WaitFor(short events, Clock::time_point deadline) {
         for (;;) {
-            pollfd fds[2] = {{m_process.Channel(), events, 0}, {m_process.Errors(), POLLIN, 0}};
-            const int ready = poll(fds, m_process.Errors() >= 0 ? 2 : 1, RemainingMilliseconds(deadline));
+            pollfd fds[3] = {{m_process.Channel(), events, 0}, {m_cancel, POLLIN, 0}, {m_process.Errors(), POLLIN, 0}};
+            const int ready = poll(fds, m_process.Errors() >= 0 ? 3 : 2, RemainingMilliseconds(deadline));
             if (ready < 0 && errno == EINTR) continue;
             if (ready < 0) Fail(std::string("waiting for the bridge: ") + std::strerror(errno));
             if (ready == 0) FailTimedOut();
-            if (fds[1].revents) m_process.DrainErrors();
+            if (fds[1].revents) throw WaitCancelled(m_options.peer + ": the wait for the answer was cancelled");
+            if (fds[2].revents) m_process.DrainErrors();
             if (fds[0].revents) return;
         }
     }
@@ -174,6 +185,7 @@ private:
     }
 
     const BridgeOptions& m_options;
+    int m_cancel;
     ChildProcess m_process;
     FrameDecoder m_decoder;
     BridgePeer m_peer;
@@ -182,9 +194,28 @@ private:
     bool m_answerParts = false;  // the bridge named the capability in its greeting
 };
 
-BridgeBackend::BridgeBackend(BridgeOptions options) : m_options(std::move(options)), m_retryDelay(m_options.firstRetry) {}
+BridgeBackend::BridgeBackend(BridgeOptions options)
+    : m_options(std::move(options)), m_retryDelay(m_options.firstRetry), m_cancel(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {
+    if (m_cancel < 0) throw std::system_error(errno, std::generic_category(), "eventfd");
+}
 
-BridgeBackend::~BridgeBackend() = default;
+BridgeBackend::~BridgeBackend() {
+    m_connection.reset();
+    close(m_cancel);
+}
+
+bool BridgeBackend::Cancellable() const { return true; }
+
+void BridgeBackend::Cancel() {
+    const uint64_t one = 1;
+    [[maybe_unused]] const ssize_t wrote = write(m_cancel, &one, sizeof one);
+}
+
+// A cancel meant for an earlier command, which had answered by then, is forgotten.
+void BridgeBackend::ForgetCancel() {
+    uint64_t count = 0;
+    [[maybe_unused]] const ssize_t got = read(m_cancel, &count, sizeof count);
+}
 
 BridgeBackend::Connection& BridgeBackend::Connected() {
     if (m_connection) return *m_connection;
@@ -193,6 +224,11 @@ BridgeBackend::Connection& BridgeBackend::Connected() {
     if (Clock::now() < m_retryAt) throw CommandError(m_connectFailure);
     try {
         Connect();
+    } catch (const WaitCancelled&) {
+        // The person ended it (a password dialog dismissed by the cancel): no reason to wait
+        // before the next attempt.
+        m_connection.reset();
+        throw;
     } catch (const std::exception& error) {
         m_connection.reset();
         m_connectFailure = error.what();
@@ -206,7 +242,7 @@ BridgeBackend::Connection& BridgeBackend::Connected() {
 
 void BridgeBackend::Connect() {
     try {
-        m_connection = std::make_unique<Connection>(m_options);
+        m_connection = std::make_unique<Connection>(m_options, m_cancel);
     } catch (const std::system_error& error) {
         throw CommandError(m_options.peer + ": the bridge could not be started: " + error.what());
     }
@@ -254,6 +290,7 @@ void BridgeBackend::Close() {
 }
 
 int BridgeBackend::Execute(const CommandRecord& record, CString& answer) {
+    ForgetCancel();
     try {
         Message exec;
         exec.type = MessageType::Exec;
@@ -266,6 +303,11 @@ int BridgeBackend::Execute(const CommandRecord& record, CString& answer) {
         const Message reply = connection.Request(exec, MessageType::Answer);
         answer += reply.answer;
         return reply.returnValue;
+    } catch (const WaitCancelled& cancelled) {
+        // The far side was reached: the command failed, the machine is not unreachable.
+        Drop(cancelled.what());
+        answer += FromUtf8(ErrorText(cancelled.what()));
+        return 1;
     } catch (const std::exception& error) {
         Drop(error.what());
         answer += FromUtf8(ErrorText(error.what()));

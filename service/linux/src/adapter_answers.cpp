@@ -58,8 +58,9 @@ void AppendAdapter(pugi::xml_node root, const Adapter& adapter, const Addressing
     AppendTextElement(root, "Desc", PageText(AdapterDescription(adapter, roots.sys)));
     AppendTextElement(root, "MAC", HardwareAddressText(adapter.hardwareAddress));
     AppendTextElement(root, "Status", OperStateWord(adapter.operState));
-    AppendTextElement(root, "IP", first ? first->address.ToText() : none);
-    AppendTextElement(root, "Mask", first ? Ipv4MaskText(first->prefixLength) : none);
+    AppendTextElement(root, "IP", first ? first->address.ToText() : "0.0.0.0");
+    // The page tells a missing address by "0.0.0.0"; a missing mask stays blank.
+    AppendTextElement(root, "Mask", first ? Ipv4MaskText(first->prefixLength) : "");
     AppendTextElement(root, "Gateway", adapter.defaultGateway ? adapter.defaultGateway->ToText() : "");
     // Fixed name servers only: the page takes an empty DNS for servers obtained automatically,
     // which is what a lease's servers are.

@@ -192,6 +192,8 @@ std::string OperStateWord(int operState) {
 }
 
 std::string HardwareAddressText(const std::vector<uint8_t>& bytes) {
+    // An address of zeros (loopback) is none: the field stays blank.
+    if (std::all_of(bytes.begin(), bytes.end(), [](uint8_t byte) { return byte == 0; })) return {};
     std::string text;
     for (uint8_t byte : bytes) {
         char part[4];

@@ -39,9 +39,9 @@ void AppendAdapter(pugi::xml_node root, const Machine& machine, const Adapter& a
     AppendTextElement(root, "Desc", adapter.desc);
     AppendTextElement(root, "MAC", adapter.mac);
     AppendTextElement(root, "Status", adapter.status);
-    // Blank while DHCP asks, so that the page proposes a mask for a fixed address typed later.
-    AppendTextElement(root, "IP", OptionalAddress(adapter.Ip()));
-    AppendTextElement(root, "Mask", OptionalAddress(adapter.Mask()));
+    AppendTextElement(root, "IP", FormatIpv4(adapter.Ip()));
+    // No address, no mask: the field stays blank rather than showing one of zeros.
+    AppendTextElement(root, "Mask", adapter.Ip() == 0 ? "" : FormatIpv4(adapter.Mask()));
     AppendTextElement(root, "Gateway", OptionalAddress(adapter.Gateway()));
     AppendTextElement(root, "DNS", DnsListText(adapter.dns));
     AppendTextElement(root, "DhcpEnabled", adapter.OnDhcp() ? "1" : "0");

@@ -1,6 +1,8 @@
 #include "service/sim_backend.h"
 
+#include <condition_variable>
 #include <fstream>
+#include <mutex>
 #include <optional>
 #include <sstream>
 #include <thread>
@@ -46,7 +48,8 @@ class SimBackend : public Backend {
 public:
     explicit SimBackend(SimOptions options)
         : m_clock(options.clock ? std::move(options.clock) : WallClock()),
-          m_sleep(options.sleep ? std::move(options.sleep) : [](Millis time) { std::this_thread::sleep_for(time); }),
+          m_cancellable(!options.sleep),
+          m_sleep(options.sleep ? std::move(options.sleep) : [this](Millis time) { SleepUnlessCancelled(time); }),
           m_wallClock(options.wallClock ? std::move(options.wallClock) : SystemClock()) {
         const Millis now = m_clock();
         if (!options.scenarioPath.empty())
@@ -71,7 +74,20 @@ public:
         return true;
     }
 
+    // A delayed answer can be cancelled while it waits, before the machine has been asked (not
+    // on a clock of the host's own, whose sleep is the host's).
+    bool Cancellable() const override { return m_cancellable; }
+    void Cancel() override {
+        std::lock_guard lock(m_cancelMutex);
+        m_cancelled = true;
+        m_cancel.notify_all();
+    }
+
     int Execute(const CommandRecord& record, CString& answer) override {
+        {
+            std::lock_guard lock(m_cancelMutex);
+            m_cancelled = false;  // a cancel that came after the last answer
+        }
         try {
             const CommandInfo& info = ValidateRecord(record);
             const Params params = Params::Parse(record.ParamText);
@@ -88,6 +104,11 @@ public:
     }
 
 private:
+    void SleepUnlessCancelled(Millis time) {
+        std::unique_lock lock(m_cancelMutex);
+        if (m_cancel.wait_for(lock, time, [this] { return m_cancelled; })) throw CommandError("the wait for the answer was cancelled");
+    }
+
     const sim::Fault* TakeFault(Command command) {
         for (sim::Fault& fault : m_machine.faults) {
             if (fault.command != command || fault.remaining == 0) continue;
@@ -142,6 +163,10 @@ private:
     }
 
     SimClock m_clock;
+    bool m_cancellable;
+    std::mutex m_cancelMutex;
+    std::condition_variable m_cancel;
+    bool m_cancelled = false;
     SimSleep m_sleep;
     SimClock m_wallClock;
     sim::Machine m_machine;

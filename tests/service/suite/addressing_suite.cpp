@@ -28,6 +28,10 @@ TEST_P(AddressingSuite, AdapterGroupsCarryEveryElementInReadingOrder) {
     for (const Elements& adapter : adapters) {
         EXPECT_EQ(Names(adapter), kAdapterElements);
         EXPECT_FALSE(Text(adapter, "Name").empty());
+        EXPECT_TRUE(IsDotted(Text(adapter, "IP"))) << Text(adapter, "IP");
+        // An adapter without an address has no mask either.
+        if (Text(adapter, "IP") == "0.0.0.0") EXPECT_EQ(Text(adapter, "Mask"), "");
+        else EXPECT_TRUE(IsDotted(Text(adapter, "Mask"))) << Text(adapter, "Mask");
         EXPECT_TRUE(Text(adapter, "DhcpEnabled") == "0" || Text(adapter, "DhcpEnabled") == "1");
         // Blank only while DHCP asks (no address yet).
         const bool asking = Text(adapter, "DhcpEnabled") == "1" && Text(adapter, "IP").empty();

@@ -1,5 +1,6 @@
 // The window of one property page: the page's controls at their template rectangles, in dialog
-// units of the template's font, each shown from the control model and kept up to date as the
+// units of the template's font (in a window larger than the template, lists and texts take the
+// room, PageStretch), each shown from the control model and kept up to date as the
 // model changes. The panel exists from the start, sized from the template; its controls are made
 // when the sheet first shows the page and has created the page's window. Alt and a letter reach
 // the control whose caption marks it while the page is shown, wherever the focus is in its window.
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "afx/control_model.h"
+#include "wxui/page_stretch.h"
 
 #include <wx/event.h>
 #include <wx/panel.h>
@@ -50,6 +52,11 @@ public:
     std::vector<std::pair<const afx::Control*, wxWindow*>> ControlWindows() const;
 
 private:
+    // The room beyond the template's size, in pixels.
+    wxSize Extra() const;
+    void FindHelperWindows();
+    void FollowRoom();
+    void NameControls();
     void ControlChanged(afx::Control& control, afx::Change change) override;
     void ApplyFocus();
     void OnMnemonicKey(wxKeyEvent& event);
@@ -61,6 +68,13 @@ private:
     std::unordered_map<const afx::Control*, ControlView*> m_viewOf;
     std::pair<const afx::Control*, ControlView*> m_lastViewOf{nullptr, nullptr};
     bool m_focusPending = false;
+    // Windows the views add beside their controls' own (the list's filter box).
+    struct Helper {
+        wxWindow* window;
+        wxui::Stretch stretch;
+        const afx::Control* owner;
+    };
+    std::vector<Helper> m_helpers;
     wxWindow* m_keysFrom = nullptr;  // the window whose keys the page watches for mnemonics
 };
 

@@ -45,6 +45,9 @@ public:
     // none is open.
     bool DismissOpenDialog();
     bool TimerRunning(const CPropertyPage& page, UINT_PTR id) const;
+    // Holds the page timers while a page waits inside a command; released, those that came due
+    // are delivered once each.
+    void HoldTimers(bool held);
 
     void SetTimer(CPropertyPage& page, UINT_PTR id, UINT elapseMs) override;
     void KillTimer(CPropertyPage& page, UINT_PTR id) override;
@@ -57,6 +60,8 @@ public:
     int DialogUnitY8() override { return m_units.baseY; }
     // Loads wx's own catalog for the language, before the sheet makes its buttons.
     void SetTextLanguage(const CString& code) override;
+    // The pages' language ("zh_CN", "en"; empty before the module told it).
+    const wxString& TextLanguage() const { return m_language; }
 
 private:
     struct OpenModal {
@@ -72,6 +77,7 @@ private:
     std::map<const CPropertyPage*, wxWindow*> m_pageWindows;
     std::vector<OpenModal> m_open;
     wxString m_productName = "netpages";
+    wxString m_language;
 };
 
 }  // namespace wxui

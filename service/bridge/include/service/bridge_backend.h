@@ -53,6 +53,11 @@ public:
     // (BridgeOptions::firstRetry). ARMROLLBACK to a bridge that does not answer it is answered here:
     // no rollback is armed, so the change is made without a question.
     int Execute(const CommandRecord& record, CString& answer) override;
+    // Ends the connection's child (ssh, pkexec, the bridge): a frame the far side has not
+    // received whole is never run there; one it has begun it runs to its end. The command
+    // answers that the wait was cancelled (1); the next command connects afresh.
+    bool Cancellable() const override;
+    void Cancel() override;
 
     // The greeting of the present connection (empty while there is none).
     const BridgePeer& Peer() const { return m_peer; }
@@ -67,6 +72,7 @@ private:
     void Connect();
     bool OpenFarSide(Connection& connection);
     void Drop(const std::string& failure);
+    void ForgetCancel();
 
     BridgeOptions m_options;
     std::unique_ptr<Connection> m_connection;
@@ -76,6 +82,7 @@ private:
     std::chrono::steady_clock::time_point m_retryAt;  // no new connection before then
     std::chrono::milliseconds m_retryDelay;
     std::string m_connectFailure;  // of the latest attempt that failed
+    int m_cancel;                  // an eventfd that Cancel makes readable
 };
 
 }  // namespace service

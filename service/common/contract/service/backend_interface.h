@@ -18,6 +18,12 @@ public:
     virtual void Close() {}
     // Returns the value ExecCMD hands back; the answer is written into answer.
     virtual int Execute(const CommandRecord& record, CString& answer) = 0;
+    // Whether Cancel can end a command under way with nothing of it half done.
+    virtual bool Cancellable() const { return false; }
+    // Called from another thread while Execute runs: makes it answer a failure soon, with
+    // nothing of the command done, or all of it where the far side had begun it. A cancel that
+    // comes after the answer does nothing.
+    virtual void Cancel() {}
 };
 
 }  // namespace service

@@ -85,6 +85,7 @@ std::string NmAdapterConfigAnswer(std::vector<NmDevice> devices, const KernelDet
         if (asking) lease.server = kDhcpBroadcast;
         std::string mac = device.hardwareAddress;
         std::transform(mac.begin(), mac.end(), mac.begin(), [](unsigned char c) { return std::tolower(c); });
+        if (mac.find_first_not_of("0:") == std::string::npos) mac.clear();  // none (loopback), not one of zeros
         AppendTextElement(root, "Index", std::to_string(device.index));
         AppendTextElement(root, "Name", device.name);
         AppendTextElement(root, "Desc", kernel.description(device));
@@ -93,11 +94,9 @@ std::string NmAdapterConfigAnswer(std::vector<NmDevice> devices, const KernelDet
         auto [address, prefix] = kernel.firstIpv4(device);
         if (device.address.empty() || address.empty())
             std::tie(address, prefix) = std::pair(device.address, device.prefix);
-        // Without an address: blank while DHCP asks, so that the page proposes a mask for a
-        // fixed address typed later.
-        const std::string none = asking ? "" : "0.0.0.0";
-        AppendTextElement(root, "IP", address.empty() ? none : address);
-        AppendTextElement(root, "Mask", address.empty() ? none : MaskText(prefix));
+        AppendTextElement(root, "IP", address.empty() ? "0.0.0.0" : address);
+        // The page tells a missing address by "0.0.0.0"; a missing mask stays blank.
+        AppendTextElement(root, "Mask", address.empty() ? "" : MaskText(prefix));
         AppendTextElement(root, "Gateway", device.gateway);
         AppendTextElement(root, "DNS", Joined(device.fixedNameservers));
         AppendTextElement(root, "DhcpEnabled", lease.server.empty() ? "0" : "1");

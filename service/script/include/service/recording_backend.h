@@ -19,6 +19,8 @@ public:
     bool Open() override { return m_answering->Open(); }
     void Close() override { m_answering->Close(); }
     int Execute(const CommandRecord& record, CString& answer) override;
+    bool Cancellable() const override { return m_answering->Cancellable(); }
+    void Cancel() override { m_answering->Cancel(); }
 
     // {"record":{"CommandNumber":"13011700",...,"Number":0},"return":0,"answer":"..."}
     static std::string LogLine(const CommandRecord& record, int returnValue, const CString& answer);
