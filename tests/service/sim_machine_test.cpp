@@ -91,7 +91,7 @@ TEST_F(SimMachine, DhcpShowsNoAddressUntilTheOfferThenALeaseThatRenews) {
     EXPECT_EQ(Ask(*machine, Command::SetDhcpEnable, "SZ**lan%%SZ**", "DW"), "");
     m_now += milliseconds(2999);
     suite::Elements lan = Adapter(*machine, "lan");
-    EXPECT_EQ(Text(lan, "IP"), "");
+    EXPECT_EQ(Text(lan, "IP"), "0.0.0.0");
     EXPECT_EQ(Text(lan, "Mask"), "") << "blank, so that the page proposes a mask for a fixed address";
     EXPECT_EQ(Text(lan, "DhcpEnabled"), "1");
     EXPECT_EQ(Text(lan, "DhcpServer"), "255.255.255.255");
@@ -161,7 +161,7 @@ TEST_F(SimMachine, ChangesKeepTheAddressesTheyDoNotName) {
           {Command::SetNetworkParm, RegIp("AdapterInfo", "192.0.2.20")}},
          "192.0.2.21",
          {"198.51.100.21/255.255.255.128"}},
-        {"DHCP takes the place of every fixed address", {{Command::SetDhcpEnable, "SZ**lan%%SZ**"}}, "", {}},
+        {"DHCP takes the place of every fixed address", {{Command::SetDhcpEnable, "SZ**lan%%SZ**"}}, "0.0.0.0", {}},
     };
     const std::string state = (std::filesystem::temp_directory_path() / "netpages_sim_addresses.xml").string();
     for (const Case& test : cases) {

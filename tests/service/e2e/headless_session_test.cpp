@@ -94,7 +94,7 @@ TEST(HeadlessSession, AdapterSwitchedToDhcpAndBackToFixed) {
     const json dumps = RunSession("ipconfig.actions");
     const json& acquiring = At(dumps, "acquiring");
     EXPECT_EQ(At(Control(acquiring, 0, 13029), "selected"), 1);
-    EXPECT_EQ(At(Control(acquiring, 0, 13026), "text"), "");
+    EXPECT_EQ(At(Control(acquiring, 0, 13026), "text"), "0.0.0.0");
     EXPECT_EQ(At(Control(acquiring, 0, 13024), "text"), "");
     EXPECT_EQ(At(Control(acquiring, 0, 13031), "checked"), true);
     bool retryArmed = false;
@@ -127,7 +127,7 @@ TEST(HeadlessSession, DhcpWithoutAServerStaysAutomaticAndAFixedAddressGetsAPropo
     const json& asking = At(dumps, "asking");
     EXPECT_EQ(At(Control(asking, 0, 13029), "selected"), 2);
     EXPECT_EQ(At(Control(asking, 0, 13031), "checked"), true) << "still asking: automatic";
-    EXPECT_EQ(At(Control(asking, 0, 13026), "text"), "");
+    EXPECT_EQ(At(Control(asking, 0, 13026), "text"), "0.0.0.0");
     EXPECT_EQ(At(Control(asking, 0, 13024), "text"), "");
     EXPECT_EQ(MessagesBesideTheQuestion(asking), 0u) << At(asking, "dialogs").dump(1);
 

@@ -33,10 +33,6 @@ TEST_P(AddressingSuite, AdapterGroupsCarryEveryElementInReadingOrder) {
         if (Text(adapter, "IP") == "0.0.0.0") EXPECT_EQ(Text(adapter, "Mask"), "");
         else EXPECT_TRUE(IsDotted(Text(adapter, "Mask"))) << Text(adapter, "Mask");
         EXPECT_TRUE(Text(adapter, "DhcpEnabled") == "0" || Text(adapter, "DhcpEnabled") == "1");
-        // Blank only while DHCP asks (no address yet).
-        const bool asking = Text(adapter, "DhcpEnabled") == "1" && Text(adapter, "IP").empty();
-        EXPECT_TRUE(asking || IsDotted(Text(adapter, "IP"))) << Text(adapter, "IP");
-        EXPECT_TRUE(asking ? Text(adapter, "Mask").empty() : IsDotted(Text(adapter, "Mask"))) << Text(adapter, "Mask");
     }
     EXPECT_EQ(Text(AdapterNamed(m_machine.fixedAdapter), "DhcpEnabled"), "0");
     EXPECT_EQ(Text(AdapterNamed(m_machine.fixedAdapter), "DhcpServer"), "");
@@ -125,7 +121,7 @@ TEST_P(AddressingSuite, DhcpSwitchGivesALeaseFromTheServer) {
     EXPECT_EQ(Send(Command::SetDhcpEnable, "SZ**" + m_machine.dhcpAdapter + "%%SZ**", "DW"), "");
     if (m_machine.showsAddressWhileAcquiring) {
         const Elements acquiring = AdapterNamed(m_machine.dhcpAdapter);
-        EXPECT_EQ(Text(acquiring, "IP"), "");
+        EXPECT_EQ(Text(acquiring, "IP"), "0.0.0.0") << "the page arms its retry by this";
         EXPECT_EQ(Text(acquiring, "Mask"), "");
         EXPECT_EQ(Text(acquiring, "Gateway"), "");
         EXPECT_FALSE(Text(acquiring, "DhcpServer").empty()) << "the page checks its DHCP box by this";
@@ -151,7 +147,7 @@ TEST_P(AddressingSuite, DhcpWithoutAnAnswerShowsAutomaticWithoutAddressThenAFixe
     const Elements asking = AdapterNamed(adapter);
     EXPECT_EQ(Text(asking, "DhcpEnabled"), "1");
     EXPECT_FALSE(Text(asking, "DhcpServer").empty()) << "the page checks its DHCP box by this";
-    EXPECT_EQ(Text(asking, "IP"), "");
+    EXPECT_EQ(Text(asking, "IP"), "0.0.0.0") << "the page arms its retry by this";
     EXPECT_EQ(Text(asking, "Mask"), "") << "blank, so that the page proposes a mask";
     EXPECT_EQ(Text(asking, "Gateway"), "");
     EXPECT_EQ(Text(Children(Send(Command::GetDhcpInfo, "SZ**" + adapter, "SZ")), "DhcpServer"), "");
