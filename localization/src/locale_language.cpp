@@ -6,7 +6,8 @@
 
 namespace {
 
-const CString kEnglishFolder = _T("English");
+// A literal, not a CString: the module's load hook asks before the library's initialisers run.
+constexpr const char16_t* kEnglishFolder = u"English";
 
 enum class Language { Chinese, English, Other };
 
@@ -35,7 +36,7 @@ CString LocaleLanguageFolder() {
         const char* value = std::getenv(name);
         if (!value || !*value) continue;
         const Language language = std::string_view(name) == "LANGUAGE" ? OfPreferenceList(value) : OfLocaleName(value);
-        return language == Language::Chinese ? CString() : kEnglishFolder;
+        return language == Language::Chinese ? CString() : CString(kEnglishFolder);
     }
-    return kEnglishFolder;
+    return CString(kEnglishFolder);
 }

@@ -9,8 +9,9 @@
 
 namespace {
 
-// The language of the module's own texts, the string table.
-const CString kStringTableLanguage = _T("zh_CN");
+// The language of the module's own texts, the string table. A literal: the module's load hook
+// resolves the language before the library's initialisers run.
+constexpr const char16_t* kStringTableLanguage = u"zh_CN";
 
 }  // namespace
 
@@ -19,7 +20,7 @@ void ResolveLanguageFile() {
     tagReadXmlInfo info;
     GetXmlFileInfo(g_strLanguageFile, &info);
     // The window system's own texts (stock buttons, the file dialog) follow the pages'.
-    afx::SetTextLanguage(g_strLanguageFile.IsEmpty() ? kStringTableLanguage : info.strLanguageCode);
+    afx::SetTextLanguage(g_strLanguageFile.IsEmpty() ? CString(kStringTableLanguage) : info.strLanguageCode);
 }
 
 CString LoadLocalizedText(const CString& languageFile, UINT stringId, const CString& key) {

@@ -57,6 +57,24 @@ protected:
     fs::path m_dir;
 };
 
+// The module chooses its language as it is loaded, before its own initialisers may have run: the
+// locale's choice must hold then too, in a process that loads it as the hosts do.
+TEST_F(HeadlessHost, WithoutASettingTheLocaleChoosesThePagesLanguage) {
+    const std::string actions = Write("look.actions", "show 0\ndump\n");
+    for (const auto& [locale, title] : {std::pair<std::string, std::string>{"C.UTF-8", "Network configuration"},
+                                        {"en_GB.UTF-8", "Network configuration"},
+                                        {"zh_CN.UTF-8", "网络配置"}}) {
+        const std::string command = "env -u LANGUAGE -u LC_ALL -u LC_MESSAGES LANG=" + locale + " XDG_CONFIG_HOME='" +
+                                    m_dir.string() + "' NETPAGES_REGISTRY='" + (m_dir / "none.ini").string() +
+                                    "' timeout 60 '" NETPAGES_HEADLESS "' --simulate --actions '" + actions + "' > '" +
+                                    (m_dir / "out").string() + "' 2>/dev/null";
+        ASSERT_EQ(std::system(command.c_str()), 0) << locale;
+        const nlohmann::json dumps = nlohmann::json::parse(Slurp(m_dir / "out"), nullptr, false);
+        ASSERT_TRUE(dumps.is_array() && !dumps.empty()) << locale;
+        EXPECT_EQ(dumps.back()["pages"][0]["title"], title) << locale;
+    }
+}
+
 TEST_F(HeadlessHost, AnActionFileThatIsNoRegularFileIsRefusedAtOnce) {
     const std::string fifo = (m_dir / "actions.fifo").string();
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);

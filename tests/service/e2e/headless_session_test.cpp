@@ -23,8 +23,9 @@ json RunHeadless(const std::string& actions, const std::string& settings = "") {
     const std::string output = (std::filesystem::temp_directory_path() /
                                 ("netpages_e2e_" + actions + "." + std::to_string(getpid()) + "." +
                                  std::to_string(++runs) + ".json")).string();
+    // On a Chinese desktop: without a setting, the locale chooses the pages' language.
     const std::string command = std::string("env -u NETPAGES_SERVICE -u NETPAGES_SIM_SCENARIO -u NETPAGES_SIM_STATE ") +
-                                "-u NETPAGES_SERVICE_LOG " + settings + " '" + NETPAGES_HEADLESS + "' --actions '" +
+                                "-u NETPAGES_SERVICE_LOG LANGUAGE=zh_CN " + settings + " '" + NETPAGES_HEADLESS + "' --actions '" +
                                 NETPAGES_E2E_ACTIONS + "/" + actions + "' > '" + output + "'";
     const int status = std::system(command.c_str());
     std::ifstream file(output);
@@ -118,7 +119,7 @@ TEST(HeadlessSession, AdapterSwitchedToDhcpAndBackToFixed) {
 // The messages a dump shows beyond the question to keep a change, which every change asks.
 size_t MessagesBesideTheQuestion(const json& dump) {
     size_t count = 0;
-    for (const json& dialog : At(dump, "dialogs")) count += dialog.value("buttons", json::array()) != json({"Keep", "Revert"});
+    for (const json& dialog : At(dump, "dialogs")) count += dialog.value("buttons", json::array()) != json({"保留", "恢复"});
     return count;
 }
 
