@@ -1,16 +1,18 @@
 #include "service_client.h"
 
+#include "service/record_check.h"
+
 namespace netpages_test {
 
 namespace {
 
-std::u16string TypeText(const std::string& parameters) {
+std::string TypeText(const std::string& parameters) {
     if (parameters.empty()) return {};
-    if (parameters.rfind("SZ**", 0) != 0 && parameters.rfind("DW**", 0) != 0) return u"SZ";
-    std::u16string types;
+    if (parameters.rfind("SZ**", 0) != 0 && parameters.rfind("DW**", 0) != 0) return "SZ";
+    std::string types;
     for (size_t at = 0; at != std::string::npos; at = parameters.find("%%", at)) {
         if (at != 0) at += 2;
-        types += parameters.compare(at, 4, "SZ**") == 0 ? u"SZ" : u"DW";
+        types += parameters.compare(at, 4, "SZ**") == 0 ? "SZ" : "DW";
     }
     return types;
 }
@@ -18,16 +20,7 @@ std::u16string TypeText(const std::string& parameters) {
 }  // namespace
 
 CommandRecord RecordFor(service::Command command, const std::string& parameters) {
-    const service::CommandInfo& info = service::InfoOf(command);
-    CommandRecord record;
-    record.CommandNumber = CString(info.number);
-    record.FunctionModule = CString(service::kFunctionModule);
-    record.Category = CString(service::kCategory);
-    record.CommandName = CString(info.name);
-    record.CommandTag = CString(info.tag);
-    record.ParamText = FromUtf8(parameters);
-    record.TypeText = CString(TypeText(parameters));
-    return record;
+    return service::RecordOf(command, parameters, TypeText(parameters));
 }
 
 Reply Ask(service::Backend& backend, service::Command command, const std::string& parameters) {

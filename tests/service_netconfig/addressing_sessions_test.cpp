@@ -13,6 +13,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "addressing_files.h"
 #include "child_session.h"
 #include "dhcp_network.h"
 #include "files/file_lock.h"
@@ -25,23 +26,6 @@ using namespace std::chrono_literals;
 using service::CommandError;
 using service::ReadDnsList;
 using service::netconfig::Addressing;
-
-std::string FileText(const std::filesystem::path& path) {
-    std::ifstream stream(path, std::ios::binary);
-    std::ostringstream text;
-    text << stream.rdbuf();
-    return text.str();
-}
-
-std::vector<std::string> Nameservers(const std::string& resolver) {
-    std::vector<std::string> servers;
-    std::istringstream lines(resolver);
-    for (std::string keyword, server; lines >> keyword;) {
-        if (keyword == "nameserver" && lines >> server) servers.push_back(server);
-        std::getline(lines, keyword);
-    }
-    return servers;
-}
 
 class AddressingSessionsTest : public DhcpNetworkTest {
 protected:

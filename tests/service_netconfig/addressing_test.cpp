@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "addressing_files.h"
 #include "dhcp_network.h"
 #include "ip_tool.h"
 #include "service/command_error.h"
@@ -14,23 +15,6 @@ namespace {
 using service::CommandError;
 using service::netconfig::AdapterSettings;
 using service::netconfig::Addressing;
-
-std::string FileText(const std::string& path) {
-    std::ifstream stream(path, std::ios::binary);
-    std::ostringstream text;
-    text << stream.rdbuf();
-    return text.str();
-}
-
-std::vector<std::string> Nameservers(const std::string& resolver) {
-    std::vector<std::string> servers;
-    std::istringstream lines(resolver);
-    for (std::string keyword, server; lines >> keyword;) {
-        if (keyword == "nameserver" && lines >> server) servers.push_back(server);
-        std::getline(lines, keyword);
-    }
-    return servers;
-}
 
 using AddressingTest = DhcpNetworkTest;
 

@@ -25,4 +25,17 @@ const CommandInfo& ValidateRecord(const CommandRecord& record) {
     return *info;
 }
 
+CommandRecord RecordOf(Command command, const std::string& paramText, const std::string& typeText) {
+    const CommandInfo& info = InfoOf(command);
+    CommandRecord record;
+    record.CommandNumber = CString(info.number);
+    record.FunctionModule = CString(kFunctionModule);
+    record.Category = CString(kCategory);
+    record.CommandName = CString(info.name);
+    record.CommandTag = CString(info.tag);
+    record.ParamText = FromUtf8(paramText);
+    record.TypeText = FromUtf8(typeText);
+    return record;
+}
+
 }  // namespace service

@@ -69,16 +69,7 @@ ChangeKind KindOf(const RollbackRequest& request) { return *RevertibleChangeOf(r
 int64_t ReadRollbackSeconds(const Params& params) { return CheckedSeconds(params.Number(0)); }
 
 CommandRecord RollbackRecord(Command command, const std::string& paramText) {
-    const CommandInfo& info = InfoOf(command);
-    CommandRecord record;
-    record.CommandNumber = CString(info.number);
-    record.FunctionModule = CString(kFunctionModule);
-    record.Category = CString(kCategory);
-    record.CommandName = CString(info.name);
-    record.CommandTag = CString(info.tag);
-    record.ParamText = FromUtf8(paramText);
-    record.TypeText = paramText.empty() ? CString() : CString(u"SZ");
-    return record;
+    return RecordOf(command, paramText, paramText.empty() ? "" : "SZ");
 }
 
 std::string ArmParamText(const RollbackRequest& request) {

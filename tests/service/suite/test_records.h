@@ -5,20 +5,12 @@
 
 #include "service/command_service.h"
 #include "service/command_table.h"
+#include "service/record_check.h"
 
 namespace service::test {
 
 inline CommandRecord PageRecord(Command command, const std::string& paramText = "", const std::string& typeText = "") {
-    const CommandInfo& info = InfoOf(command);
-    CommandRecord record;
-    record.CommandNumber = CString(info.number);
-    record.FunctionModule = CString(kFunctionModule);
-    record.Category = CString(kCategory);
-    record.CommandName = CString(info.name);
-    record.CommandTag = CString(info.tag);
-    record.ParamText = FromUtf8(paramText);
-    record.TypeText = FromUtf8(typeText);
-    return record;
+    return RecordOf(command, paramText, typeText);
 }
 
 struct Reply {
